@@ -1,0 +1,1 @@
+// Registration of every game component with the engine.
