@@ -1,0 +1,41 @@
+#include "support/TestEngine.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace zt::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zantor-test-XXXXXX").string();
+  path_ = ::mkdtemp(pattern.data());
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path fixtureAssets(const std::string& name) { return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name; }
+
+TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed) {
+  EngineOptions options;
+  options.assetDir = std::move(assets);
+  options.dataDir = data.path();
+  options.seed = seed;
+  engine = std::make_unique<Engine>(options, registerComponents);
+}
+
+void TestEngine::start(const std::string& scene) {
+  auto error = engine->startScene(scene);
+  ASSERT_FALSE(error.has_value()) << *error;
+}
+
+void TestEngine::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    engine->input().beginFrame();
+    engine->runFrame();
+  }
+}
+
+}  // namespace zt::test
