@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Ref.h"
 
 namespace zt {
@@ -12,7 +14,6 @@ class GameObject;
 class Collider2D;
 class Fields;
 class Sequence;
-class TraceActor;
 
 /// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces.
 #define ZT_COMPONENT(Name)                                  \
@@ -74,8 +75,11 @@ class Component {
 
   /// Lists the fields a scene file may set, the methods buttons may bind, and traced values.
   virtual void describe(Fields& /*fields*/) {}
-  /// Describes this component as a traced actor; return false when it is not one.
-  virtual bool traceActor(TraceActor& /*actor*/) const { return false; }
+  /// Whether this component makes its object a traced actor (the player, ghosts, pursuers); a
+  /// mover with a state puts its state name into `state`.
+  virtual bool traceActor(std::string& /*state*/) const { return false; }
+  /// A run manager puts the run's values into `run` for the trace and returns true.
+  virtual bool traceRun(nlohmann::ordered_json& /*run*/) const { return false; }
 
   /// Engine use: the liveness flag behind `Ref`.
   const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
