@@ -1,1 +1,11 @@
-// Registration of every game component with the engine.
+#include "GameComponents.h"
+
+#include "ghosts/GhostComponents.h"
+#include "maze/MazeComponents.h"
+#include "screens/ScreenComponents.h"
+
+void registerGameComponents(zt::Registry& registry) {
+  registerMazeComponents(registry);
+  registerGhostComponents(registry);
+  registerScreenComponents(registry);
+}

@@ -1,0 +1,5 @@
+#include "ghosts/GhostComponents.h"
+
+#include "platform/Registry.h"
+
+void registerGhostComponents(zt::Registry& /*registry*/) {}

@@ -1,0 +1,80 @@
+#pragma once
+// One classic ghost's movement and its five-state machine: wait (bobbing), leave the house along
+// the exit path, circle the scatter loop, chase tile by tile, run away while frightened.
+#include <deque>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class GameGUINavigation;
+class GameManager;
+class PlayerController;
+
+class GhostMove : public zt::Component {
+  ZT_COMPONENT(GhostMove)
+ public:
+  enum class State : int { Wait = 0, Init = 1, Scatter = 2, Chase = 3, Run = 4 };
+  /// The name of a state ("Wait", "Init", "Scatter", "Chase", "Run").
+  static const char* stateName(State state);
+
+ private:
+  zt::Vec3 waypoint;
+  std::deque<zt::Vec3> waypoints;
+
+ public:
+  zt::Vec3 _direction;       ///< the heading
+  float speed = 0.3f;        ///< greatest distance moved in one physics tick, in tiles
+  float scatterLength = 5;   ///< seconds spent in Scatter
+  float waitLength = 0;      ///< seconds waited on top of the ready delay
+
+ private:
+  float timeToEndScatter = 0;
+  float timeToEndWait = 0;
+  State state = State::Wait;
+  zt::Vec3 _startPos;
+  float _timeToWhite = 0;
+  float _timeToToggleWhite = 0;
+  float _toggleInterval = 0;
+  bool isWhite = false;
+
+ public:
+  zt::Ref<GameGUINavigation> GUINav;    ///< supplies the ready delay
+  zt::Ref<PlayerController> chomper;    ///< credited when this ghost is eaten
+
+ private:
+  zt::Ref<GameManager> _gm;
+
+ public:
+  /// The heading.
+  zt::Vec3 direction() const { return _direction; }
+  /// Sets the heading and aims `waypoint` at the truncated position plus the heading.
+  void setDirection(zt::Vec3 value);
+  /// The current state.
+  State currentState() const { return state; }
+  /// The point the ghost is moving to.
+  zt::Vec3 currentWaypoint() const { return waypoint; }
+
+  void InitializeGhost();
+  void InitializeGhost(zt::Vec3 pos);
+  void Frighten();
+  void Calm();
+
+  void describe(zt::Fields& f) override;
+  void onStart() override;
+  void physicsTick() override;
+  void onTriggerEnter(zt::Collider2D& other) override;
+  bool traceActor(std::string& stateOut) const override;
+
+ private:
+  zt::Vec3 getStartPosAccordingToName() const;
+  void InitializeWaypoints(State st);
+  void animate();
+  void Wait();
+  void Init();
+  void Scatter();
+  void ChaseAI();
+  void RunAway();
+  void MoveToWaypoint(bool loop);
+  void ToggleBlueWhite();
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A pellet: 10 points when the player touches it; the last one clears the level.
+#include "platform/Component.h"
+
+class Chompdot : public zt::Component {
+  ZT_COMPONENT(Chompdot)
+ public:
+  void onTriggerEnter(zt::Collider2D& other) override;
+};

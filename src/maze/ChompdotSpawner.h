@@ -1,0 +1,20 @@
+#pragma once
+// Creates a pellet at its own place every `interval` seconds.
+#include "platform/Component.h"
+#include "platform/Template.h"
+
+class ChompdotSpawner : public zt::Component {
+  ZT_COMPONENT(ChompdotSpawner)
+ public:
+  zt::TemplateRef chompdot;
+  float interval = 1.0f;
+  float startOffset = 0.0f;
+
+ private:
+  float startTime = 0;
+
+ public:
+  void describe(zt::Fields& f) override;
+  void onStart() override;
+  void frameTick() override;
+};

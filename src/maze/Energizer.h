@@ -1,0 +1,15 @@
+#pragma once
+// An energizer: frightens the ghosts when the player touches it.
+#include "platform/Component.h"
+
+class GameManager;
+
+class Energizer : public zt::Component {
+  ZT_COMPONENT(Energizer)
+ private:
+  zt::Ref<GameManager> gm;
+
+ public:
+  void onStart() override;
+  void onTriggerEnter(zt::Collider2D& other) override;
+};

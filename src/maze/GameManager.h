@@ -1,0 +1,61 @@
+#pragma once
+// The classic run manager: the run's shared state in class-wide values, one instance that
+// survives the reloads of "game", re-binding and speeding up the actors by level, the frightened
+// period, losing a life and resetting the actors.
+#include <cstdint>
+
+#include "platform/Component.h"
+
+class GameGUINavigation;
+
+class GameManager : public zt::Component {
+  ZT_COMPONENT(GameManager)
+ public:
+  /// The run state.
+  enum class GameState : int32_t { Init = 0, Game = 1, Dead = 2, Scores = 3 };
+
+  static inline int32_t Level = 0;                 ///< levels cleared in this run
+  static inline int32_t lives = 3;                 ///< lives left
+  static inline GameState gameState = GameState::Init;
+  static inline bool scared = false;               ///< the ghosts are frightened
+  static inline int32_t score = 0;                 ///< the run's points
+  static inline zt::Ref<GameManager> _instance;    ///< the single live instance
+
+  /// Puts the class-wide values back to their program-start values.
+  static void resetStatics();
+  /// The name of a run state ("Init", "Game", "Dead", "Scores").
+  static const char* stateName(GameState state);
+
+  /// The live instance; when empty, adopts any loaded `GameManager` and marks it to survive loads.
+  static GameManager* instance();
+
+ private:
+  zt::Ref<zt::GameObject> chomper;
+  zt::Ref<zt::GameObject> blinky, pinky, inky, clyde;
+  zt::Ref<GameGUINavigation> gui;
+
+ public:
+  float scareLength = 7.0f;  ///< seconds of one frightened period
+
+ private:
+  float _timeToCalm = 0;
+
+ public:
+  float SpeedPerLevel = 0.01f;  ///< speed added per cleared level (distance per physics tick)
+
+  void AssignGhosts();
+  void ResetVariables();
+  void ScareGhosts();
+  void CalmGhosts();
+  void ToggleScare();
+  void LoseLife();
+  void ResetScene();
+  static void DestroySelf();
+
+  void describe(zt::Fields& f) override;
+  void onCreate() override;
+  void onStart() override;
+  void frameTick() override;
+  void onSceneLoaded(const std::string& sceneName, int buildIndex) override;
+  bool traceRun(nlohmann::ordered_json& run) const override;
+};

@@ -1,0 +1,5 @@
+#include "maze/MazeComponents.h"
+
+#include "platform/Registry.h"
+
+void registerMazeComponents(zt::Registry& /*registry*/) {}

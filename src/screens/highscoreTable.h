@@ -1,0 +1,40 @@
+#pragma once
+// The device's own high-score table, kept as JSON in the stored settings under "highscoreTable",
+// and the board of its best ten rows.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+class highscoreTable : public zt::Component {
+  ZT_COMPONENT(highscoreTable)
+ public:
+  /// One recorded row.
+  struct HighscoreEntry {
+    int32_t score;
+    std::string name;
+  };
+  /// The stored record.
+  struct Highscores {
+    std::vector<HighscoreEntry> highscoreEntryList;
+  };
+
+ private:
+  zt::Ref<zt::GameObject> entryContainer;
+  zt::Ref<zt::GameObject> entryTemplate;
+  std::vector<HighscoreEntry> highscoreEntryList;
+  std::vector<zt::Ref<zt::GameObject>> highscoreEntryTransformList;
+
+ public:
+  int length = 0;  ///< number of stored rows when the on-create hook ran
+
+  void AddHighscoreEntry(int32_t score, const std::string& name);
+  int32_t lowestHighscores();
+  int32_t highest();
+  void CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, zt::GameObject& container,
+                                     std::vector<zt::Ref<zt::GameObject>>& transformList);
+
+  void onCreate() override;
+};
