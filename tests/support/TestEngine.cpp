@@ -32,9 +32,10 @@ void TestEngine::start(const std::string& scene) {
 }
 
 void TestEngine::frames(int n) {
+  // Events set before the call (key presses, clicks, text) belong to the first frame run.
   for (int i = 0; i < n; ++i) {
-    engine->input().beginFrame();
     engine->runFrame();
+    engine->input().beginFrame();
   }
 }
 

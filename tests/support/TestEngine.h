@@ -57,7 +57,7 @@ struct TestEngine {
                       uint64_t seed = 1);
   /// Loads the start scene; fails the test on a load error.
   void start(const std::string& scene);
-  /// Runs `n` headless frames.
+  /// Runs `n` headless frames; input events set before the call belong to the first of them.
   void frames(int n);
 
   LogCapture logs;
