@@ -1,0 +1,23 @@
+#include "platform/JsonText.h"
+
+namespace zt {
+
+std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName, std::string& error) {
+  try {
+    return nlohmann::ordered_json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    // The library's message starts with an internal tag ("[json.exception.parse_error.101] ");
+    // the rest already names line and column.
+    std::string what = e.what();
+    if (size_t tagEnd = what.find("] "); what.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
+      what.erase(0, tagEnd + 2);
+    }
+    for (char& c : what) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    error = std::string(fileName) + ": invalid JSON: " + what;
+    return std::nullopt;
+  }
+}
+
+}  // namespace zt
