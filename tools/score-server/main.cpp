@@ -1,0 +1,3 @@
+#include "score-server/ScoreServerMain.h"
+
+int main(int argc, char** argv) { return scoreserver::runScoreServer(argc, argv); }
