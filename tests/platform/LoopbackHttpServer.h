@@ -16,6 +16,8 @@ namespace httptest {
 /// An in-process HTTP server on 127.0.0.1; add routes with server(), then start().
 class LoopbackHttpServer {
 public:
+    // Without this, httplib's separate writes of head and body meet delayed ACKs on loopback.
+    LoopbackHttpServer() { http_.set_tcp_nodelay(true); }
     ~LoopbackHttpServer() {
         if (!thread_.joinable()) return;
         // httplib ignores stop() until its accept loop runs.

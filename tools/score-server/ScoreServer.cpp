@@ -58,8 +58,10 @@ ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log)
     http_.Get("/addscore.php", [this](const httplib::Request& q, httplib::Response& r) { addScore(q, r); });
     http_.Get("/raravovi-score/display.php",
               [this](const httplib::Request& q, httplib::Response& r) { display(q, r); });
-    // Short keep-alive so stop() is not held up by idle connections.
+    // Short keep-alive so stop() is not held up by idle connections; no Nagle delay, since
+    // httplib writes a response's head and body separately.
     http_.set_keep_alive_timeout(1);
+    http_.set_tcp_nodelay(true);
     if (log) {
         http_.set_logger([log = std::move(log)](const httplib::Request& q, const httplib::Response& r) {
             log(q.method + " " + q.path + " " + std::to_string(r.status));
