@@ -2,6 +2,7 @@
 // Chooses a classic ghost's next step: straight on along corridors, turning at corners, and at
 // intersections the allowed neighbour nearest to its own target tile (chasing) or a random one
 // (frightened). Never reverses at an intersection.
+#include <array>
 #include <vector>
 
 #include "maze/TileManager.h"
@@ -36,4 +37,17 @@ class AI : public zt::Component {
 
   void describe(zt::Fields& f) override;
   void onCreate() override;
+
+ private:
+  friend class TargetGizmo;
+  // Whether the grid still exists and has been built.
+  bool gridReady() const;
+  // The tile whose centre is nearest to the point, an exact half going to the lower tile.
+  TileManager::Tile* tileAt(float px, float py) const;
+  // Refreshes the current tile, the tile ahead and, when chasing, the target; false without a grid.
+  bool locate(bool chasing);
+  // Goes on along a corridor or turns at a corner; false at an intersection, where a choice is due.
+  bool followCorridor();
+  // The linked open neighbours up, down, left, right; none where the link is missing or reverses.
+  std::array<TileManager::Tile*, 4> allowedNeighbours() const;
 };

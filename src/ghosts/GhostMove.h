@@ -77,4 +77,8 @@ class GhostMove : public zt::Component {
   void RunAway();
   void MoveToWaypoint(bool loop);
   void ToggleBlueWhite();
+  // Hands the body a move of at most `speed` towards `waypoint`; the heading is left alone.
+  void stepTowardsWaypoint();
+  // Tile-by-tile movement of Chase and Run: step on, or ask `AI` for the next tile once there.
+  void decideOrStep(bool frightened);
 };

@@ -1,0 +1,260 @@
+#include "ghosts/GhostMove.h"
+
+#include <cmath>
+
+#include "ghosts/AI.h"
+#include "ghosts/WaypointScript.h"
+#include "maze/GameManager.h"
+#include "maze/PlayerController.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Physics2D.h"
+#include "platform/SpriteRenderer.h"
+#include "screens/GameGUINavigation.h"
+
+namespace {
+
+// Deadlines are single-precision game-clock seconds, so "now" is taken at the same precision.
+float now() { return static_cast<float>(zt::time()); }
+
+// The exact distance test the movement uses: anything but standing on the point counts as away.
+bool awayFrom(zt::Vec3 from, zt::Vec3 to) {
+  double dx = static_cast<double>(to.x) - from.x;
+  double dy = static_cast<double>(to.y) - from.y;
+  double dz = static_cast<double>(to.z) - from.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz) > 1e-12;
+}
+
+}  // namespace
+
+const char* GhostMove::stateName(State state) {
+  switch (state) {
+    case State::Wait: return "Wait";
+    case State::Init: return "Init";
+    case State::Scatter: return "Scatter";
+    case State::Chase: return "Chase";
+    case State::Run: return "Run";
+  }
+  return "Wait";
+}
+
+void GhostMove::setDirection(zt::Vec3 value) {
+  _direction = value;
+  zt::Vec3 p = gameObject().position();
+  waypoint = zt::Vec3(std::trunc(p.x), std::trunc(p.y), std::trunc(p.z)) + value;
+}
+
+void GhostMove::describe(zt::Fields& f) {
+  f.value("speed", speed);
+  f.value("scatterLength", scatterLength);
+  f.value("waitLength", waitLength);
+  f.ref("GUINav", GUINav);
+  f.ref("chomper", chomper);
+}
+
+void GhostMove::onStart() {
+  if (zt::GameObject* manager = zt::find("Game Manager")) _gm = manager->get<GameManager>();
+  // Taken once: a later change of the fright length does not reach the blink interval.
+  _toggleInterval = _gm ? _gm->scareLength * 0.33f * 0.2f : 0.0f;
+  InitializeGhost();
+}
+
+void GhostMove::InitializeGhost() {
+  _startPos = getStartPosAccordingToName();
+  waypoint = gameObject().position();
+  state = State::Wait;
+  float readyDelay = GUINav ? GUINav->initialDelay : 0.0f;
+  timeToEndWait = now() + waitLength + readyDelay;
+  InitializeWaypoints(State::Wait);
+}
+
+void GhostMove::InitializeGhost(zt::Vec3 pos) {
+  gameObject().setPosition(pos);
+  zt::Vec3 keep = _startPos;
+  InitializeGhost();
+  _startPos = keep;
+}
+
+zt::Vec3 GhostMove::getStartPosAccordingToName() const {
+  const std::string& name = gameObject().name();
+  if (name == "blinky") return {15, 20, 0};
+  if (name == "pinky") return {14.5f, 17, 0};
+  if (name == "inky") return {16.5f, 17, 0};
+  if (name == "clyde") return {12.5f, 17, 0};
+  return {0, 0, 0};
+}
+
+void GhostMove::InitializeWaypoints(State st) {
+  waypoints = {};
+  switch (st) {
+    case State::Wait: {
+      zt::Vec3 p = gameObject().position();
+      zt::Vec3 above(p.x, p.y + 0.5f, 0), below(p.x, p.y - 0.5f, 0);
+      const std::string& name = gameObject().name();
+      bool downFirst = name == "inky" || name == "clyde";
+      waypoints.push_back(downFirst ? below : above);
+      waypoints.push_back(downFirst ? above : below);
+      break;
+    }
+    case State::Init:
+      for (zt::Vec2 point : WaypointScript::exitPath(WaypointScript::forGhost(gameObject().name())))
+        waypoints.push_back(point);
+      break;
+    case State::Scatter:
+      for (zt::Vec2 point : WaypointScript::scatterLoop(WaypointScript::forGhost(gameObject().name())))
+        waypoints.push_back(point);
+      break;
+    default:
+      break;
+  }
+}
+
+void GhostMove::physicsTick() {
+  if (GameManager::gameState != GameManager::GameState::Game) return;
+  animate();
+  switch (state) {
+    case State::Wait: Wait(); break;
+    case State::Init: Init(); break;
+    case State::Scatter: Scatter(); break;
+    case State::Chase: ChaseAI(); break;
+    case State::Run: RunAway(); break;
+  }
+}
+
+void GhostMove::animate() {
+  zt::Animator* animator = get<zt::Animator>();
+  if (!animator) return;
+  zt::Vec3 d = waypoint - gameObject().position();
+  animator->setFloat("DirX", d.x);
+  animator->setFloat("DirY", d.y);
+  animator->setBool("Run", false);
+}
+
+void GhostMove::stepTowardsWaypoint() {
+  zt::Rigidbody2D* body = get<zt::Rigidbody2D>();
+  if (!body) return;
+  body->movePosition(zt::moveTowards(gameObject().position().xy(), waypoint.xy(), speed));
+}
+
+void GhostMove::MoveToWaypoint(bool loop) {
+  // Only an unsupported ghost name has an empty script; it stays where it is.
+  if (waypoints.empty()) return;
+  waypoint = waypoints.front();
+  zt::Vec3 p = gameObject().position();
+  if (awayFrom(p, waypoint)) {
+    zt::Vec3 d = waypoint - p;
+    _direction = d * (1.0f / d.length());
+    stepTowardsWaypoint();
+    return;
+  }
+  zt::Vec3 reached = waypoints.front();
+  waypoints.pop_front();
+  if (loop) waypoints.push_back(reached);
+}
+
+void GhostMove::Wait() {
+  if (now() >= timeToEndWait) {
+    state = State::Init;
+    waypoints.clear();
+    InitializeWaypoints(State::Init);
+  }
+  MoveToWaypoint(true);
+}
+
+void GhostMove::Init() {
+  if (!waypoints.empty()) {
+    MoveToWaypoint(false);
+    return;
+  }
+  state = State::Scatter;
+  // The frames of each facing end in two digits of their own, so the drawn frame tells the facing.
+  if (zt::SpriteRenderer* sprite = get<zt::SpriteRenderer>()) {
+    const std::string& frame = sprite->frameName();
+    if (!frame.empty()) {
+      switch (frame.back()) {
+        case '0': case '1': setDirection({1, 0, 0}); break;
+        case '2': case '3': setDirection({-1, 0, 0}); break;
+        case '4': case '5': setDirection({0, 1, 0}); break;
+        case '6': case '7': setDirection({0, -1, 0}); break;
+        default: break;
+      }
+    }
+  }
+  InitializeWaypoints(State::Scatter);
+  timeToEndScatter = now() + scatterLength;
+}
+
+void GhostMove::Scatter() {
+  if (now() >= timeToEndScatter) {
+    waypoints.clear();
+    state = State::Chase;
+    return;
+  }
+  MoveToWaypoint(true);
+}
+
+void GhostMove::decideOrStep(bool frightened) {
+  if (awayFrom(gameObject().position(), waypoint)) {
+    stepTowardsWaypoint();
+    return;
+  }
+  AI* ai = get<AI>();
+  if (!ai) return;
+  if (frightened)
+    ai->RunLogic();
+  else
+    ai->AILogic();
+}
+
+void GhostMove::ChaseAI() { decideOrStep(false); }
+
+void GhostMove::RunAway() {
+  if (zt::Animator* animator = get<zt::Animator>()) animator->setBool("Run", true);
+  float t = now();
+  if (t >= _timeToWhite && t >= _timeToToggleWhite) ToggleBlueWhite();
+  decideOrStep(true);
+}
+
+void GhostMove::Frighten() {
+  state = State::Run;
+  _direction = -_direction;
+  float scare = _gm ? _gm->scareLength : 0.0f;
+  _timeToWhite = now() + scare * 0.66f;
+  _timeToToggleWhite = _timeToWhite;
+  if (zt::Animator* animator = get<zt::Animator>()) animator->setBool("Run_White", false);
+}
+
+void GhostMove::Calm() {
+  if (state != State::Run) return;
+  waypoints.clear();
+  state = State::Chase;
+  _timeToWhite = 0;
+  _timeToToggleWhite = 0;
+  if (zt::Animator* animator = get<zt::Animator>()) {
+    animator->setBool("Run_White", false);
+    animator->setBool("Run", false);
+  }
+}
+
+void GhostMove::ToggleBlueWhite() {
+  isWhite = !isWhite;
+  if (zt::Animator* animator = get<zt::Animator>()) animator->setBool("Run_White", isWhite);
+  _timeToToggleWhite = now() + _toggleInterval;
+}
+
+void GhostMove::onTriggerEnter(zt::Collider2D& other) {
+  if (other.gameObject().name() != "chomper") return;
+  if (state == State::Run) {
+    Calm();
+    InitializeGhost(_startPos);
+    if (chomper) chomper->UpdateScore();
+  } else if (_gm) {
+    _gm->LoseLife();
+  }
+}
+
+bool GhostMove::traceActor(std::string& stateOut) const {
+  stateOut = stateName(state);
+  return true;
+}
