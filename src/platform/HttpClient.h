@@ -49,7 +49,8 @@ private:
     std::string text_;
 };
 
-/// Starts requests and advances them from the frame loop. Only http:// and https:// are allowed.
+/// Starts requests and advances them from the frame loop. Only http:// and https:// are allowed;
+/// redirects are followed (at most 10, and only to http:// or https://).
 class HttpClient {
 public:
     /// A client whose requests all obey `options`.
