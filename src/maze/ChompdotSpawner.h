@@ -11,7 +11,7 @@ class ChompdotSpawner : public zt::Component {
   float startOffset = 0.0f;
 
  private:
-  float startTime = 0;
+  double startTime = 0;  // game-clock seconds, kept in the clock's precision
 
  public:
   void describe(zt::Fields& f) override;

@@ -38,7 +38,7 @@ class GameManager : public zt::Component {
   float scareLength = 7.0f;  ///< seconds of one frightened period
 
  private:
-  float _timeToCalm = 0;
+  double _timeToCalm = 0;  // game-clock seconds, kept in the clock's precision
 
  public:
   float SpeedPerLevel = 0.01f;  ///< speed added per cleared level (distance per physics tick)

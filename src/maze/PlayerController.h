@@ -41,6 +41,12 @@ class PlayerController : public zt::Component {
   zt::Ref<highscoreTable> HT;
   bool _deadPlaying = false;
 
+  // The movement step: move towards `_dest`, read the requests, choose the next step on arrival.
+  void move(zt::Vec2 p);
+  // The heading the animation shows, from the position `p` at the start of the tick.
+  void animate(zt::Vec2 p);
+  void setDie(bool dying);
+
  public:
   static inline int32_t killstreak = 0;  ///< the ghost-eating streak, 0 to 4
 

@@ -1,0 +1,20 @@
+#include "maze/Chompdot.h"
+
+#include <string>
+
+#include "maze/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics2D.h"
+#include "screens/GameGUINavigation.h"
+
+void Chompdot::onTriggerEnter(zt::Collider2D& other) {
+  if (other.gameObject().name() != "chomper") return;
+  GameManager::score += 10;
+  // Counted before this pellet goes, so a count of 1 means this was the last one.
+  size_t left = zt::findAllWithTag("chompdot").size();
+  zt::destroy(gameObject());
+  zt::log(std::to_string(GameManager::score));
+  if (left == 1)
+    if (auto* gui = zt::findComponent<GameGUINavigation>()) gui->LoadLevel();
+}

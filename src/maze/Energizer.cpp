@@ -1,0 +1,18 @@
+#include "maze/Energizer.h"
+
+#include "maze/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics2D.h"
+
+void Energizer::onStart() {
+  zt::GameObject* manager = zt::find("Game Manager");
+  gm = manager ? manager->get<GameManager>() : nullptr;
+  if (!gm) zt::log("Energizer did not find Game Manager!");
+}
+
+void Energizer::onTriggerEnter(zt::Collider2D& other) {
+  if (other.gameObject().name() != "chomper") return;
+  if (gm) gm->ScareGhosts();
+  zt::destroy(gameObject());
+}

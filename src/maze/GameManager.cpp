@@ -1,0 +1,172 @@
+#include "maze/GameManager.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ghosts/GhostMove.h"
+#include "maze/PlayerController.h"
+#include "maze/UIScript.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "screens/GameGUINavigation.h"
+
+namespace {
+// Start points of the actors; the player's is the tile its ResetDestination aims at.
+const zt::Vec3 kChomperStart(15, 11);
+const zt::Vec3 kBlinkyStart(15, 20);
+const zt::Vec3 kPinkyStart(14.5f, 17);
+const zt::Vec3 kInkyStart(16.5f, 17);
+const zt::Vec3 kClydeStart(12.5f, 17);
+
+GhostMove* ghostOf(const zt::Ref<zt::GameObject>& ghost) { return ghost ? ghost->get<GhostMove>() : nullptr; }
+}  // namespace
+
+void GameManager::resetStatics() {
+  Level = 0;
+  lives = 3;
+  gameState = GameState::Init;
+  scared = false;
+  score = 0;
+  _instance = nullptr;
+}
+
+const char* GameManager::stateName(GameState state) {
+  switch (state) {
+    case GameState::Init: return "Init";
+    case GameState::Game: return "Game";
+    case GameState::Dead: return "Dead";
+    case GameState::Scores: return "Scores";
+  }
+  return "Init";
+}
+
+GameManager* GameManager::instance() {
+  if (!_instance) {
+    if (GameManager* any = zt::findComponent<GameManager>()) {
+      _instance = any;
+      any->gameObject().markSurvivesLoad();
+    }
+  }
+  return _instance.get();
+}
+
+void GameManager::describe(zt::Fields& f) {
+  f.value("scareLength", scareLength);
+  f.value("SpeedPerLevel", SpeedPerLevel);
+}
+
+void GameManager::onCreate() {
+  if (!_instance) {
+    _instance = this;
+    gameObject().markSurvivesLoad();
+  } else if (_instance.get() != this) {
+    // The copy that comes with a reloaded "game" scene: the first run's object, with its grid
+    // and tables, stays the only one.
+    zt::destroy(gameObject());
+  }
+  AssignGhosts();
+}
+
+void GameManager::onStart() { gameState = GameState::Init; }
+
+void GameManager::AssignGhosts() {
+  clyde = zt::find("clyde");
+  pinky = zt::find("pinky");
+  inky = zt::find("inky");
+  blinky = zt::find("blinky");
+  chomper = zt::find("chomper");
+  gui = zt::findComponent<GameGUINavigation>();
+}
+
+void GameManager::ResetVariables() {
+  _timeToCalm = 0;
+  scared = false;
+  PlayerController::killstreak = 0;
+}
+
+void GameManager::onSceneLoaded(const std::string& /*sceneName*/, int /*buildIndex*/) {
+  if (Level == 0) lives = 3;
+  zt::log("Level " + std::to_string(Level) + " Loaded!");
+  AssignGhosts();
+  ResetVariables();
+  // The reloaded actors start from their scene speeds, so this is an offset from the base, not a
+  // running total.
+  for (auto* ghost : {&clyde, &blinky, &pinky, &inky})
+    if (GhostMove* move = ghostOf(*ghost)) move->speed += SpeedPerLevel * static_cast<float>(Level);
+  if (chomper)
+    if (auto* player = chomper->get<PlayerController>())
+      player->speed += SpeedPerLevel * static_cast<float>(Level) * 0.5f;
+}
+
+void GameManager::ScareGhosts() {
+  scared = true;
+  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
+    if (GhostMove* move = ghostOf(*ghost)) move->Frighten();
+  _timeToCalm = zt::time() + scareLength;
+  zt::log("Ghosts Scared");
+}
+
+void GameManager::CalmGhosts() {
+  scared = false;
+  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
+    if (GhostMove* move = ghostOf(*ghost)) move->Calm();
+  PlayerController::killstreak = 0;
+}
+
+void GameManager::ToggleScare() {
+  if (scared)
+    CalmGhosts();
+  else
+    ScareGhosts();
+}
+
+void GameManager::frameTick() {
+  // Game time is whole ticks; the tolerance keeps "at or after" from missing by a rounding error.
+  if (scared && _timeToCalm <= zt::time() + 1e-9) CalmGhosts();
+}
+
+void GameManager::LoseLife() {
+  lives -= 1;
+  gameState = GameState::Dead;
+  UIScript* ui = zt::findComponent<UIScript>();
+  // More lives can be lost than icons are shown (two ghosts in one step); the life still goes.
+  if (!ui || ui->lives.empty()) return;
+  if (zt::Image* icon = ui->lives.back().get()) zt::destroy(icon->gameObject());
+  ui->lives.pop_back();
+}
+
+void GameManager::ResetScene() {
+  CalmGhosts();
+  if (chomper) chomper->setPosition(kChomperStart);
+  if (blinky) blinky->setPosition(kBlinkyStart);
+  if (pinky) pinky->setPosition(kPinkyStart);
+  if (inky) inky->setPosition(kInkyStart);
+  if (clyde) clyde->setPosition(kClydeStart);
+  if (chomper)
+    if (auto* player = chomper->get<PlayerController>()) player->ResetDestination();
+  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
+    if (GhostMove* move = ghostOf(*ghost)) move->InitializeGhost();
+  gameState = GameState::Init;
+  if (gui) gui->H_ShowReadyScreen();
+}
+
+void GameManager::DestroySelf() {
+  score = 0;
+  Level = 0;
+  lives = 3;
+  if (zt::GameObject* manager = zt::find("Game Manager")) zt::destroy(*manager);
+}
+
+bool GameManager::traceRun(nlohmann::ordered_json& run) const {
+  if (_instance.get() != this) return false;
+  run["mode"] = "classic";
+  run["gameState"] = stateName(gameState);
+  run["score"] = score;
+  run["lives"] = lives;
+  run["level"] = Level;
+  run["scared"] = scared;
+  return true;
+}
