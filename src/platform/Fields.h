@@ -15,12 +15,21 @@
 
 namespace zt {
 
+/// What a reference field points at: an object and, for a component reference, the component.
+struct RefTarget {
+  GameObject* object = nullptr;
+  Component* component = nullptr;
+};
+
 /// A type-erased reference field: binds a found object (and the component named by "#Kind", if any).
 struct RefSlot {
   /// The component kind wanted, or empty for a plain object reference.
   std::string_view wantedKind;
   /// Stores the target; returns false when the object has no suitable component.
   std::function<bool(GameObject& object, Component* named)> bind;
+  /// The live targets the field holds now (none or one; a list's entries in order), so objects
+  /// can be copied with their references.
+  std::function<std::vector<RefTarget>()> current;
 };
 
 /// A button's call of a component method by name, written "@path#Kind.Method" (with "arg" for a
@@ -78,11 +87,18 @@ class Fields {
   void refs(std::string_view name, std::vector<Ref<T>>& list) {
     references(
         name, [&list] { list.clear(); },
-        RefSlot{kindOf<T>(), [&list](GameObject& o, Component* named) {
+        RefSlot{kindOf<T>(),
+                [&list](GameObject& o, Component* named) {
                   T* t = pick<T>(o, named);
                   if (!t) return false;
                   list.emplace_back(t);
                   return true;
+                },
+                [&list] {
+                  std::vector<RefTarget> out;
+                  for (auto& r : list)
+                    if (T* t = r.get()) out.push_back(targetOf(t));
+                  return out;
                 }});
   }
   /// An enumeration field of any enum type.
@@ -114,12 +130,26 @@ class Fields {
     }
   }
   template <class T>
+  static RefTarget targetOf(T* t) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return {t, nullptr};
+    } else {
+      return {&t->gameObject(), t};
+    }
+  }
+  template <class T>
   static RefSlot slotFor(Ref<T>& target) {
-    return RefSlot{kindOf<T>(), [&target](GameObject& o, Component* named) {
+    return RefSlot{kindOf<T>(),
+                   [&target](GameObject& o, Component* named) {
                      T* t = pick<T>(o, named);
                      if (!t) return false;
                      target = t;
                      return true;
+                   },
+                   [&target] {
+                     std::vector<RefTarget> out;
+                     if (T* t = target.get()) out.push_back(targetOf(t));
+                     return out;
                    }};
   }
 };
