@@ -37,4 +37,14 @@ class highscoreTable : public zt::Component {
                                      std::vector<zt::Ref<zt::GameObject>>& transformList);
 
   void onCreate() override;
+
+  /// Forgets the table read from the stored settings (done at every engine boot).
+  static void resetStatics();
+
+ private:
+  /// Writes the one-row default table, saves at once and keeps the list in `highscoreEntryList`.
+  void createStoredTable();
+  /// The sorted rows of the stored table, or nullptr when the key does not exist. A stored value
+  /// that cannot be read is moved aside (with one log line) and replaced by a new table.
+  const std::vector<HighscoreEntry>* sortedRows();
 };
