@@ -5,9 +5,10 @@ namespace zt {
 std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName, std::string& error) {
   try {
     return nlohmann::ordered_json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large for a double (an out_of_range error) both end up here.
     // The library's message starts with an internal tag ("[json.exception.parse_error.101] ");
-    // the rest already names line and column.
+    // the rest names the position.
     std::string what = e.what();
     if (size_t tagEnd = what.find("] "); what.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
       what.erase(0, tagEnd + 2);

@@ -70,7 +70,8 @@ class Parser {
   explicit Parser(std::string_view fileName) : fileName_(fileName) { sheet_.name = sheetNameOf(fileName); }
 
   std::optional<SpriteSheet> run(std::string_view text, std::string& error) {
-    size_t pos = 0;
+    // Some editors start UTF-8 files with a byte order mark; it is not part of the first line.
+    size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (pos < text.size()) {
       size_t end = text.find('\n', pos);
       if (end == std::string_view::npos) end = text.size();
@@ -107,6 +108,10 @@ class Parser {
 
   bool failAt(int line, const std::string& what) {
     error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + what;
+    // Words quoted from the file may hold control bytes; the error must stay one printable line.
+    for (char& c : error_) {
+      if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+    }
     return false;
   }
 

@@ -98,6 +98,8 @@ const BadSound kBadSounds[] = {
     {"empty voice", R"({"voices": [[]]})", "s.json: voices[0]: must be a non-empty list of segments"},
     {"repeat zero", R"({"segments": [{"wave": "sine", "from": 440, "ms": 10, "volume": 1}], "repeat": 0})",
      "s.json: repeat: must be a whole number from 1 to 1000"},
+    {"number beyond double range", R"({"segments": [{"wave": "sine", "from": 1e400, "ms": 10, "volume": 1}]})",
+     "s.json: invalid JSON: number overflow parsing '1e400'"},
     {"too long", R"({"segments": [{"wave": "sine", "from": 440, "ms": 60000, "volume": 1}], "repeat": 3})",
      "s.json: the sound lasts 180 s, more than 120 s"},
 };

@@ -85,10 +85,20 @@ TEST(SpriteSheet, BadSheetsGiveOneLineNamingFileAndLine) {
   }
 }
 
-TEST(SpriteSheet, NonPrintableCharacterIsNamedByItsByte) {
+TEST(SpriteSheet, ControlBytesNeverReachTheErrorLine) {
   std::string error;
   EXPECT_FALSE(zt::parseSpriteSheet(kHead + "frame f\nY\x01Y\n", "s.txt", error));
   EXPECT_EQ(error, "s.txt:6: unknown palette character byte 0x1 in frame 'f'");
+  // A lone carriage return inside a word is quoted back, but as a printable stand-in.
+  EXPECT_FALSE(zt::parseSpriteSheet("ppu 16\nbad\rword\n", "s.txt", error));
+  EXPECT_EQ(error, "s.txt:2: expected ppu, palette or frame, found 'bad?word'");
+}
+
+TEST(SpriteSheet, ByteOrderMarkIsSkipped) {
+  std::string error;
+  auto sheet = zt::parseSpriteSheet("\xEF\xBB\xBF" + kHead + "frame f\nY\n", "s.txt", error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->pixelsPerUnit, 16);
 }
 
 class SpriteLibraryTest : public ::testing::Test {
