@@ -100,14 +100,22 @@ int Engine::buildIndexOf(std::string_view name) const {
   return -1;
 }
 
-void Engine::requestScene(std::string_view name) { pendingScene_ = std::string(name); }
+void Engine::requestScene(std::string_view name) {
+  // A button that names a scene this build does not have must not end the game.
+  std::error_code ec;
+  if (!fs::is_regular_file(options_.assetDir / "scenes" / (std::string(name) + ".json"), ec)) {
+    log("Scene \"" + std::string(name) + "\" is not in this build");
+    return;
+  }
+  pendingScene_ = std::string(name);
+}
 
 void Engine::requestScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes_.size())) {
     log("No scene at build position " + std::to_string(buildIndex));
     return;
   }
-  pendingScene_ = buildScenes_[static_cast<size_t>(buildIndex)];
+  requestScene(buildScenes_[static_cast<size_t>(buildIndex)]);
 }
 
 std::optional<std::string> Engine::startScene(std::string_view name) {

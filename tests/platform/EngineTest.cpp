@@ -175,6 +175,18 @@ TEST(EngineFrame, DelayedDestroyHappensWhenGameTimeIsDue) {
   EXPECT_EQ(find("Parent"), nullptr);
 }
 
+TEST(EngineFrame, RequestForASceneNotInTheBuildIsLoggedAndIgnored) {
+  test::TestEngine t(test::fixtureAssets("core"), registerProbes);
+  t.start("first");
+  loadScene("level_selector");
+  loadScene(7);
+  t.frames(1);
+  EXPECT_TRUE(t.logs.has("Scene \"level_selector\" is not in this build"));
+  EXPECT_TRUE(t.logs.has("No scene at build position 7"));
+  EXPECT_EQ(Engine::current().activeSceneName(), "first");
+  EXPECT_FALSE(Engine::current().quitRequested());
+}
+
 TEST(EngineFrame, BadSceneNamesFileObjectComponentAndField) {
   test::TestEngine t(test::fixtureAssets("core"), registerProbes);
   auto error = Engine::current().startScene("broken");
