@@ -1,0 +1,59 @@
+// The local high-score table on a long-used device: the HUD asks for highest() every frame, and
+// each finished run records one row.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "GameComponents.h"
+#include "platform/Engine.h"
+#include "platform/StoredSettings.h"
+#include "screens/highscoreTable.h"
+
+namespace {
+
+/// An engine whose stored table holds `rows` rows, and a table component on "Game Manager".
+struct LongTable {
+  explicit LongTable(int rows) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
+    dataDir = ::mkdtemp(pattern.data());
+    zt::EngineOptions options;
+    options.dataDir = dataDir;
+    engine = std::make_unique<zt::Engine>(options, registerGameComponents);
+    std::string text = R"({"highscoreEntryList":[)";
+    for (int i = 0; i < rows; ++i) {
+      if (i) text += ',';
+      text.append(R"({"score":)").append(std::to_string((i * 7919) % 100000)).append(R"(,"name":"player)");
+      text.append(std::to_string(i)).append(R"("})");
+    }
+    zt::storedSettings().setString("highscoreTable", text + "]}");
+    zt::GameObject& manager = zt::createObject("Game Manager");
+    table = &manager.add<highscoreTable>();
+    engine->runCreateHooks(manager);
+  }
+  ~LongTable() {
+    engine.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  std::filesystem::path dataDir;
+  std::unique_ptr<zt::Engine> engine;
+  highscoreTable* table = nullptr;
+};
+
+void BM_HighestPerFrame(benchmark::State& state) {
+  LongTable t(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(t.table->highest());
+}
+BENCHMARK(BM_HighestPerFrame)->Arg(1000)->Arg(100000);
+
+void BM_RecordOneRun(benchmark::State& state) {
+  LongTable t(static_cast<int>(state.range(0)));
+  int n = 0;
+  for (auto _ : state) t.table->AddHighscoreEntry(n++ % 5000, "bench");
+}
+BENCHMARK(BM_RecordOneRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
