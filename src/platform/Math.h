@@ -27,6 +27,12 @@ struct Vec2 {
   static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 };
 
+/// A cell of a grid (tile layers): column x to the right, row y upwards.
+struct Vec2i {
+  int x = 0, y = 0;
+  constexpr bool operator==(const Vec2i&) const = default;
+};
+
 /// A point that carries a third coordinate; the 2D game keeps it at 0 where it stores positions.
 struct Vec3 {
   float x = 0, y = 0, z = 0;

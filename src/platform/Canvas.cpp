@@ -1,0 +1,59 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/Button.h"
+#include "platform/Fields.h"
+#include "platform/World.h"
+
+namespace zt {
+
+bool Canvas::shown() const {
+  if (!enabled() || gameObject().destroyed() || !gameObject().activeInHierarchy()) return false;
+  const GameObject* above = gameObject().parent();
+  Canvas* outer = above ? canvasOf(*above) : nullptr;
+  return !outer || outer->shown();
+}
+
+void Canvas::describe(Fields& f) {
+  f.value("order", order);
+  f.ref("defaultButton", defaultButton);
+  f.value("dim", dim);
+}
+
+Canvas* canvasOf(const GameObject& object) {
+  for (const GameObject* at = &object; at; at = at->parent())
+    if (auto* canvas = at->get<Canvas>()) return canvas;
+  return nullptr;
+}
+
+bool onShownCanvas(const GameObject& object) {
+  if (object.destroyed() || !object.activeInHierarchy()) return false;
+  Canvas* canvas = canvasOf(object);
+  return canvas && canvas->shown();
+}
+
+std::vector<Canvas*> shownCanvases(const World& world) {
+  std::vector<Canvas*> out;
+  world.forEachObject([&](GameObject& o) {
+    for (auto* canvas : o.getAll<Canvas>())
+      if (canvas->shown()) out.push_back(canvas);
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+  return out;
+}
+
+std::vector<GameObject*> canvasObjects(const Canvas& canvas) {
+  std::vector<GameObject*> out;
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (&o != &canvas.gameObject() && o.get<Canvas>()) return;
+    out.push_back(&o);
+    for (auto* child : o.children()) walk(*child);
+  };
+  walk(canvas.gameObject());
+  return out;
+}
+
+}  // namespace zt
