@@ -1,0 +1,54 @@
+#pragma once
+// Glyph runs turned into textures once and reused while they keep being drawn.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace zt {
+
+/// Fonts by pixel size and white text textures by (text, size) for one SDL renderer. Colour is
+/// applied when drawing, so a text that only changes colour is not rendered again.
+class TextCache {
+ public:
+  /// A rendered run of text.
+  struct Run {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  /// The font at `pixels` size, or nullptr when the font file cannot be opened (logged once).
+  TTF_Font* font(int pixels);
+  /// The width in pixels of `text` at `pixels` size (0 without a font).
+  int measure(const std::string& text, int pixels);
+  /// The texture of `text` at `pixels` size, or nullptr for empty text or without a font.
+  const Run* render(const std::string& text, int pixels);
+  /// Ends a drawn frame: runs not used for a while are freed (scores change every frame).
+  void endFrame();
+
+ private:
+  struct Entry {
+    Run run;
+    int64_t lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;
+  std::filesystem::path fontFile_;
+  bool ttfReady_ = false;
+  bool fontFailed_ = false;
+  std::map<int, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, Entry> runs_;
+  int64_t frame_ = 0;
+};
+
+}  // namespace zt

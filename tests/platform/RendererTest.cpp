@@ -1,0 +1,57 @@
+// Headless screenshots: the software renderer over a surface, no display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/Renderer.h"
+#include "UiFixture.h"
+
+namespace zt {
+namespace {
+
+TEST(Screenshot, HeadlessPngShowsTheWorldAndTheCanvas) {
+  test::UiScene s("picture");
+  s.frames(1);
+  std::string file = (s.data.path() / "shot.png").string();
+  std::string error;
+  ASSERT_TRUE(saveScreenshot(*s.engine, file, error)) << error;
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a screenshot must not need a display";
+
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 448);
+  EXPECT_EQ(png->h, 704);
+  auto pixel = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(png->pixels) + y * png->pitch + x * 4;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  // Camera size 5.5: 64 px per unit, world (0,0) at pixel (224, 352), y down in the image.
+  struct Case {
+    const char* what;
+    int x, y;
+    std::vector<int> rgb;
+  };
+  const Case cases[] = {
+      {"block sprite at world (1,0)", 288, 352, {255, 0, 0}},
+      {"block's left edge", 257, 321, {255, 0, 0}},
+      {"just left of the block", 254, 352, {0x10, 0x20, 0x30}},
+      {"solid tile of cell [-3,-2]", 64, 512, {0, 0, 255}},
+      {"camera background", 224, 200, {0x10, 0x20, 0x30}},
+      {"canvas image, 10 px from the bottom-left corner", 35, 669, {0, 255, 0}},
+  };
+  for (auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.rgb) << c.what;
+  // The title text draws something light on the dark background near the top.
+  int lit = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 448; ++x)
+      if (pixel(x, y)[0] > 128) ++lit;
+  EXPECT_GT(lit, 20);
+  SDL_FreeSurface(png);
+}
+
+}  // namespace
+}  // namespace zt
