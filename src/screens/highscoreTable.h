@@ -30,12 +30,18 @@ class highscoreTable : public zt::Component {
  public:
   int length = 0;  ///< number of stored rows when the on-create hook ran
 
+  /// Appends a row to the stored list (creating the table if needed) and saves; the board and
+  /// `length` stay as they are.
   void AddHighscoreEntry(int32_t score, const std::string& name);
+  /// The score at place 10, or the last place's when fewer rows are stored.
   int32_t lowestHighscores();
+  /// The best stored score; 0 when no table is stored (none is created then).
   int32_t highest();
+  /// Lays out one board row from the template under `container`, at the next place of `transformList`.
   void CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, zt::GameObject& container,
                                      std::vector<zt::Ref<zt::GameObject>>& transformList);
 
+  /// Finds the board, creates the stored table if missing, takes `length` and lays out the best ten.
   void onCreate() override;
 
   /// Forgets the table read from the stored settings (done at every engine boot).
