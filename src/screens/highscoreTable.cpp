@@ -21,18 +21,23 @@ constexpr size_t kBoardRows = 10;
 using Entry = highscoreTable::HighscoreEntry;
 
 /// The record as a plain-record JSON serializer writes it: members in declaration order, compact.
+/// Rows are joined by hand (a long table is rewritten on every record) around the library's
+/// escaping of each name.
 std::string toJson(const highscoreTable::Highscores& record) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  std::string out = "{\"highscoreEntryList\":[";
+  bool first = true;
   for (auto& e : record.highscoreEntryList) {
-    nlohmann::ordered_json row = nlohmann::ordered_json::object();
-    row["score"] = e.score;
-    row["name"] = e.name;
-    list.push_back(std::move(row));
+    if (!first) out += ',';
+    first = false;
+    out += "{\"score\":";
+    out += std::to_string(e.score);
+    out += ",\"name\":";
+    // A name given by a caller may not be valid UTF-8; write a replacement character, never throw.
+    out += nlohmann::ordered_json(e.name).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out += '}';
   }
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  doc["highscoreEntryList"] = std::move(list);
-  // A name given by a caller may not be valid UTF-8; write a replacement character, never throw.
-  return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out += "]}";
+  return out;
 }
 
 /// Reads a stored record; on failure returns false with `problem` saying what is wrong.
