@@ -1,0 +1,68 @@
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <iostream>
+
+#include "app/RunOptions.h"
+
+std::string versionText();
+
+namespace {
+// CLI11's messages can span lines; the program promises one line per error.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+  ParsedCommandLine out;
+  RunOptions& o = out.options;
+  CLI::App app{"Zantor: a maze-chase game", "zantor"};
+  app.set_version_flag("--version", versionText());
+  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick");
+  app.add_option("--scene", o.scene, "Start scene (default: build position 0)")->type_name("NAME");
+  app.add_option("--frames", o.frames, "Stop after N frames, exit 0")->type_name("N");
+  std::string seedText;
+  app.add_option("--seed", seedText, "Random seed (default from the clock)")->type_name("N");
+  app.add_option("--input", o.inputFile, "Play an input script instead of the devices")->type_name("FILE");
+  app.add_option("--record", o.recordFile, "Write this run's input as an input script")->type_name("FILE");
+  app.add_option("--trace", o.traceFile, "Write a trace (JSON Lines)")->type_name("FILE");
+  app.add_option("--data-dir", o.dataDir, "Where stored settings and other data live")->type_name("DIR");
+  app.add_option("--screenshot", o.screenshotFile, "Save the last frame as PNG on exit")->type_name("FILE");
+  app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::cout << app.help();
+    out.exitCode = 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << versionText() << "\n";
+    out.exitCode = 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "zantor: " << oneLine(e.what()) << "\n";
+    out.exitCode = 2;
+  }
+  if (!out.exitCode && !seedText.empty()) {
+    uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
+    if (ec != std::errc() || end != seedText.data() + seedText.size()) {
+      std::cerr << "zantor: --seed: expected a whole number from 0 to 18446744073709551615, got \"" << seedText << "\"\n";
+      out.exitCode = 2;
+    } else {
+      o.seed = seed;
+    }
+  }
+  if (!out.exitCode && o.frames && *o.frames < 0) {
+    std::cerr << "zantor: --frames: expected a number of frames, 0 or more\n";
+    out.exitCode = 2;
+  }
+  for (const auto* value : {&o.scene, &o.inputFile, &o.recordFile, &o.traceFile, &o.dataDir, &o.screenshotFile}) {
+    if (!out.exitCode && value->has_value() && (*value)->empty()) {
+      std::cerr << "zantor: an option was given an empty value\n";
+      out.exitCode = 2;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,162 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include <SDL2/SDL_keyboard.h>
+
+namespace {
+
+bool parseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+std::string formatFloat(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+}  // namespace
+
+std::optional<InputScript> parseInputScript(const std::string& text, const std::string& fileName, std::string& error) {
+  InputScript script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& what) {
+    error = "input script " + fileName + ":" + std::to_string(number) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    if (line[start] == '#') {
+      std::istringstream comment(line.substr(start + 1));
+      std::string word, value;
+      comment >> word >> value;
+      if (word == "seed" && !value.empty()) {
+        uint64_t seed = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (ec == std::errc() && p == value.data() + value.size()) script.seed = seed;
+      } else if (word == "scene" && !value.empty()) {
+        std::string rest = line.substr(line.find("scene", start) + 5);
+        rest.erase(0, rest.find_first_not_of(" \t"));
+        script.scene = rest;
+      }
+      continue;
+    }
+    std::istringstream in(line);
+    std::string frameText, kind;
+    in >> frameText >> kind;
+    InputEvent e;
+    auto [p, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
+    if (ec != std::errc() || p != frameText.data() + frameText.size() || e.frame < 0)
+      return fail("\"" + frameText + "\" is not a frame number");
+    std::string a, b, c, extra;
+    if (kind == "axis") {
+      in >> a >> b;
+      if (a != "Horizontal" && a != "Vertical") return fail("axis must be Horizontal or Vertical");
+      if (!parseFloat(b, e.x) || e.x < -1 || e.x > 1) return fail("axis value must be a number from -1 to 1");
+      e.kind = InputEvent::Kind::Axis;
+      e.name = a;
+    } else if (kind == "key") {
+      std::getline(in, a);
+      a.erase(0, a.find_first_not_of(" \t"));
+      while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
+      if (a.empty() || SDL_GetKeyFromName(a.c_str()) == SDLK_UNKNOWN) return fail("\"" + a + "\" is not an SDL key name");
+      e.kind = InputEvent::Kind::Key;
+      e.name = SDL_GetKeyName(SDL_GetKeyFromName(a.c_str()));
+    } else if (kind == "stick") {
+      // The object name may hold spaces; the two values are the last two words.
+      std::vector<std::string> words;
+      std::string w;
+      while (in >> w) words.push_back(w);
+      if (words.size() < 3) return fail("stick needs an object name and two values");
+      if (!parseFloat(words[words.size() - 2], e.x) || !parseFloat(words.back(), e.y) || std::fabs(e.x) > 1 || std::fabs(e.y) > 1)
+        return fail("stick values must be numbers from -1 to 1");
+      for (size_t i = 0; i + 2 < words.size(); ++i) e.name += (i ? " " : "") + words[i];
+      e.kind = InputEvent::Kind::Stick;
+    } else if (kind == "text") {
+      // Everything after one separator is typed, spaces included.
+      size_t at = line.find("text", line.find(frameText) + frameText.size()) + 4;
+      if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+      e.text = line.substr(std::min(at, line.size()));
+      e.kind = InputEvent::Kind::Text;
+    } else if (kind == "click") {
+      std::getline(in, a);
+      a.erase(0, a.find_first_not_of(" \t"));
+      while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
+      if (a.empty()) return fail("click needs an object path");
+      e.kind = InputEvent::Kind::Click;
+      e.name = a;
+    } else if (kind == "quit") {
+      if (in >> extra) return fail("quit takes nothing after it");
+      e.kind = InputEvent::Kind::Quit;
+    } else {
+      return fail(kind.empty() ? "an event kind must follow the frame" : "unknown event \"" + kind + "\"");
+    }
+    if (kind == "axis" && (in >> extra)) return fail("unexpected \"" + extra + "\" after the axis value");
+    script.events.push_back(std::move(e));
+  }
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });
+  return script;
+}
+
+bool InputScriptPlayer::apply(int64_t frame, zt::Input& input, std::vector<std::string>* stickNames) {
+  bool quit = false;
+  while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
+    const InputEvent& e = script_.events[next_++];
+    if (e.frame < frame) continue;
+    switch (e.kind) {
+      case InputEvent::Kind::Axis: input.setAxis(e.name, e.x); break;
+      case InputEvent::Kind::Key: input.pressKey(e.name); break;
+      case InputEvent::Kind::Stick:
+        input.setStick(e.name, {e.x, e.y});
+        if (stickNames) stickNames->push_back(e.name);
+        break;
+      case InputEvent::Kind::Text: input.typeText(e.text); break;
+      case InputEvent::Kind::Click: input.click(e.name); break;
+      case InputEvent::Kind::Quit: quit = true; break;
+    }
+  }
+  return quit;
+}
+
+bool InputScriptPlayer::finishedAfter(int64_t frame) const {
+  return next_ >= script_.events.size() || script_.events.back().frame <= frame;
+}
+
+InputRecorder::InputRecorder(uint64_t seed, const std::string& scene) {
+  text_ = "# seed " + std::to_string(seed) + "\n# scene " + scene + "\n";
+}
+
+void InputRecorder::capture(int64_t frame, const zt::Input& input) {
+  std::string f = std::to_string(frame);
+  for (auto& [name, value] : input.axes()) {
+    auto it = axes_.find(name);
+    float before = it == axes_.end() ? 0.0f : it->second;
+    if (before != value) text_ += f + " axis " + name + " " + formatFloat(value) + "\n";
+  }
+  axes_ = input.axes();
+  for (auto& key : input.keysDown()) text_ += f + " key " + key + "\n";
+  for (auto& [name, value] : input.sticks()) {
+    auto it = sticks_.find(name);
+    if (it == sticks_.end() || !(it->second == value))
+      text_ += f + " stick " + name + " " + formatFloat(value.x) + " " + formatFloat(value.y) + "\n";
+  }
+  sticks_ = input.sticks();
+  if (!input.typedText().empty()) text_ += f + " text " + input.typedText() + "\n";
+  for (auto& path : input.clicks()) text_ += f + " click " + path + "\n";
+}
+
+void InputRecorder::captureQuit(int64_t frame) { text_ += std::to_string(frame) + " quit\n"; }

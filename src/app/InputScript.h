@@ -1,0 +1,61 @@
+#pragma once
+// Input scripts: one event per line, "<frame> <kind> ...", played instead of the devices and
+// written by --record. The format is documented in docs/input-script.md.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+
+/// One scripted event.
+struct InputEvent {
+  enum class Kind { Axis, Key, Stick, Text, Click, Quit };
+  int64_t frame = 0;
+  Kind kind = Kind::Key;
+  std::string name;   ///< axis name, key name, stick object name or click path
+  float x = 0, y = 0; ///< axis value, or stick values
+  std::string text;   ///< typed text
+};
+
+/// A parsed script with the seed and scene a recording was made with, when it says so.
+struct InputScript {
+  std::vector<InputEvent> events;  ///< in frame order (stable for one frame)
+  std::optional<uint64_t> seed;    ///< from a "# seed N" line
+  std::optional<std::string> scene;  ///< from a "# scene NAME" line
+};
+
+/// Parses a script; on a malformed line returns nothing and sets `error` to one line naming it.
+std::optional<InputScript> parseInputScript(const std::string& text, const std::string& fileName, std::string& error);
+
+/// Feeds a script's events into the input frame by frame.
+class InputScriptPlayer {
+ public:
+  explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
+  /// Applies the events of `frame`. Returns true when a quit event is among them.
+  /// `missing` receives the names of stick objects that do not exist (checked by the caller).
+  bool apply(int64_t frame, zt::Input& input, std::vector<std::string>* stickNames = nullptr);
+  /// Whether no event is left after `frame`.
+  bool finishedAfter(int64_t frame) const;
+
+ private:
+  InputScript script_;
+  size_t next_ = 0;
+};
+
+/// Writes a run's input as a script: each frame's changes of held values and its events.
+class InputRecorder {
+ public:
+  InputRecorder(uint64_t seed, const std::string& scene);
+  /// Records what `input` holds at the end of `frame`.
+  void capture(int64_t frame, const zt::Input& input);
+  /// Records that the program ended by a quit request after `frame`.
+  void captureQuit(int64_t frame);
+  /// The script so far.
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::map<std::string, float, std::less<>> axes_;
+  std::map<std::string, zt::Vec2, std::less<>> sticks_;
+};

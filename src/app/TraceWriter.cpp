@@ -1,0 +1,78 @@
+#include "app/TraceWriter.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Text.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+// Positions are floats; written through their shortest decimal form they read as 15.4, not
+// 15.399999618530273, and whole values as 15.
+Json tidy(float v) {
+  if (v == static_cast<float>(static_cast<int64_t>(v)) && v > -1e9f && v < 1e9f) return static_cast<int64_t>(v);
+  char buf[32];
+  auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::strtod(std::string(buf, result.ptr).c_str(), nullptr);
+}
+}  // namespace
+
+TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+
+void TraceWriter::logLine(int64_t frame, std::string_view line) {
+  Json record;
+  record["frame"] = frame;
+  record["log"] = std::string(line);
+  out_ << record.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(engine) << '\n'; }
+
+std::string traceFrameRecord(zt::Engine& engine) {
+  const int64_t frame = engine.frame();
+  Json record;
+  record["frame"] = frame;
+  record["time"] = engine.clock().time();
+  record["scene"] = engine.activeSceneName();
+  record["timeScale"] = tidy(engine.clock().timeScale());
+
+  Json run;
+  bool haveRun = false;
+  Json actors = Json::array();
+  Json screens = Json::array();
+  Json texts = Json::object();
+  engine.world().forEachObject([&](zt::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    bool actor = false;
+    std::string state;
+    for (auto& c : o.components()) {
+      if (!haveRun && c->traceRun(run)) haveRun = true;
+      std::string s;
+      if (c->traceActor(s)) {
+        actor = true;
+        if (!s.empty()) state = s;
+      }
+      if (auto* canvas = dynamic_cast<zt::Canvas*>(c.get()); canvas && canvas->enabled()) screens.push_back(o.name());
+      if (auto* text = dynamic_cast<zt::Text*>(c.get()); text && (frame == 0 || text->changedFrame() == frame))
+        texts[o.path()] = text->text();
+    }
+    if (actor) {
+      Json a;
+      a["name"] = o.name();
+      a["x"] = tidy(o.position().x);
+      a["y"] = tidy(o.position().y);
+      if (!state.empty()) a["state"] = state;
+      actors.push_back(std::move(a));
+    }
+  });
+  if (haveRun) record["run"] = std::move(run);
+  if (!actors.empty()) record["actors"] = std::move(actors);
+  record["screens"] = std::move(screens);
+  record["texts"] = std::move(texts);
+  return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The trace: JSON Lines, one record per frame after the frame (step 9), and one record per logged
+// line in the order logged.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace zt {
+class Engine;
+}
+
+/// Writes trace records to a file.
+class TraceWriter {
+ public:
+  /// Opens `path` for writing; `ok()` tells whether that worked.
+  explicit TraceWriter(const std::string& path);
+  bool ok() const { return static_cast<bool>(out_); }
+
+  /// {"frame":N,"log":"..."}
+  void logLine(int64_t frame, std::string_view line);
+  /// {"frame":N,"time":T,"scene":..,"timeScale":S,"run":{..},"actors":[..],"screens":[..],"texts":{..}}
+  void frameRecord(zt::Engine& engine);
+  void flush() { out_.flush(); }
+
+ private:
+  std::ofstream out_;
+};
+
+/// The frame record of `engine`'s current frame as one line of JSON (no line feed).
+std::string traceFrameRecord(zt::Engine& engine);

@@ -1,0 +1,55 @@
+// The command line: every option, and one line with exit code 2 for anything wrong.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/RunOptions.h"
+
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "zantor");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  auto p = parse({"--headless", "--scene", "game", "--frames", "120", "--seed", "9", "--input", "in.txt", "--record",
+                  "rec.txt", "--trace", "t.jsonl", "--data-dir", "d", "--screenshot", "s.png", "--debug-draw"});
+  ASSERT_FALSE(p.exitCode);
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.scene, "game");
+  EXPECT_EQ(p.options.frames, 120);
+  EXPECT_EQ(p.options.seed, 9u);
+  EXPECT_EQ(p.options.inputFile, "in.txt");
+  EXPECT_EQ(p.options.recordFile, "rec.txt");
+  EXPECT_EQ(p.options.traceFile, "t.jsonl");
+  EXPECT_EQ(p.options.dataDir, "d");
+  EXPECT_EQ(p.options.screenshotFile, "s.png");
+  EXPECT_TRUE(p.options.debugDraw);
+  EXPECT_FALSE(parse({}).options.seed);
+}
+
+TEST(CommandLine, BadUsageIsExitCodeTwo) {
+  testing::internal::CaptureStderr();
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--frames", "x"}, {"--frames", "-2"}, {"--seed", "-1"}, {"--bogus"}, {"--scene"}, {"--scene", ""}, {"extra"}}) {
+    EXPECT_EQ(parse(args).exitCode, 2) << args[0];
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  int lines = 0;
+  for (char c : err) lines += c == '\n';
+  EXPECT_EQ(lines, 7) << err;
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"--help"}).exitCode, 0);
+  EXPECT_EQ(parse({"--version"}).exitCode, 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("--headless"), std::string::npos);
+  EXPECT_NE(out.find("zantor 0."), std::string::npos);
+}
+
+}  // namespace
