@@ -66,6 +66,12 @@ Viewport fitViewport(int outputWidth, int outputHeight) {
     v.w = outputWidth;
     v.h = std::max(1, static_cast<int>(static_cast<int64_t>(outputWidth) * 704 / 448));
   }
+  // A whole-number scale gives every art pixel the same size; take it when it costs little room.
+  int whole = v.w / 448;
+  if (whole >= 1 && whole * 448 * 10 >= v.w * 9) {
+    v.w = whole * 448;
+    v.h = whole * 704;
+  }
   v.x = (outputWidth - v.w) / 2;
   v.y = (outputHeight - v.h) / 2;
   return v;

@@ -25,7 +25,8 @@ struct Viewport {
   float scale() const { return static_cast<float>(w) / 448.0f; }
 };
 
-/// The largest viewport of the reference aspect centred in an output; the rest is letterbox.
+/// The largest viewport of the reference aspect centred in an output (the rest is letterbox),
+/// shrunk to a whole-number scale when that keeps at least 90% of its width.
 Viewport fitViewport(int outputWidth, int outputHeight);
 
 /// Draws frames onto one SDL renderer (not owned), keeping its textures between frames.
