@@ -3,9 +3,11 @@
 #include "ghosts/GhostComponents.h"
 #include "maze/MazeComponents.h"
 #include "screens/ScreenComponents.h"
+#include "services/ServiceComponents.h"
 
 void registerGameComponents(zt::Registry& registry) {
   registerMazeComponents(registry);
   registerGhostComponents(registry);
   registerScreenComponents(registry);
+  registerServiceComponents(registry);
 }

@@ -52,6 +52,10 @@ class GameGUINavigation : public zt::Component {
   zt::Sequence ShowReadyScreen(float seconds);
   /// The game-over screen for 2 seconds of game time, then the menu.
   zt::Sequence ShowGameOverScreen();
+  /// Submits one score to the web score service (started by no screen; tests and tools start it).
+  zt::Sequence AddScore(std::string name, int32_t score);
+  /// Lowercase hexadecimal MD5 of the text's UTF-8 bytes (the service's check value).
+  std::string Md5Sum(const std::string& strToEncrypt);
 
   void describe(zt::Fields& f) override;
   void onStart() override;

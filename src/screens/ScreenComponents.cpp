@@ -3,9 +3,24 @@
 #include "platform/Registry.h"
 #include "screens/GameGUINavigation.h"
 #include "screens/highscoreTable.h"
+#include "screens/MenuCharacter.h"
+#include "screens/MenuNavigation.h"
+#include "screens/MusicManager.h"
+#include "screens/NameToTitle.h"
+#include "screens/ScoreManager.h"
+#include "screens/Scores.h"
+#include "screens/disableButton.h"
 
 void registerScreenComponents(zt::Registry& registry) {
   registry.add<GameGUINavigation>();
   registry.add<highscoreTable>();
   registry.addReset(&highscoreTable::resetStatics);
+  registry.add<ScoreManager>();
+  registry.add<Scores>();
+  registry.add<MenuNavigation>();
+  registry.add<NameToTitle>();
+  registry.add<MusicManager>();
+  registry.addReset(&MusicManager::resetStatics);
+  registry.add<disableButton>();
+  registry.add<MenuCharacter>();
 }

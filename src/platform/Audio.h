@@ -1,0 +1,19 @@
+#pragma once
+// Sound effects and music over SDL2_mixer, from the synthesised sounds in assets/sounds. The
+// device opens on first use; headless runs have none, so the calls are accepted and do nothing
+// audible (the music's name is still kept, so what would play can be checked).
+#include <string>
+
+namespace zt {
+
+/// Plays the sound assets/sounds/NAME.json once.
+void playSound(const std::string& name);
+/// Plays NAME as the music, looped when asked. The same music already playing goes on
+/// undisturbed; other music is replaced.
+void playMusic(const std::string& name, bool loop);
+/// Stops the music.
+void stopMusic();
+/// The name of the music playing, or empty.
+std::string currentMusic();
+
+}  // namespace zt

@@ -1,0 +1,51 @@
+// The online score submission of the classic screens: one checked GET request per score.
+#include <string>
+
+#include "maze/GameManager.h"
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/Md5.h"
+#include "screens/GameGUINavigation.h"
+#include "screens/ScoreQuery.h"
+
+zt::Sequence GameGUINavigation::AddScore(std::string name, int32_t score) {
+  const zt::Config& config = zt::Engine::current().config();
+  // The suffix is shared with the service; without one no check value can be right.
+  std::string suffix = config.get("score.secretSuffix");
+  if (suffix.empty()) {
+    zt::log("Score not submitted: no secret suffix is configured (score.secretSuffix)");
+    co_return;
+  }
+  std::string host = config.get("score.addHost");
+  if (!isScoreHost(host)) {
+    zt::log("Score not submitted: the setting score.addHost must be host or host:port, not \"" + host + "\"");
+    co_return;
+  }
+  std::string scoreText = std::to_string(score);
+  std::string hash = Md5Sum(name + scoreText + suffix);
+  std::string escaped = escapeScoreName(name);
+  zt::log("Name: " + name + " Escape: " + escaped);
+
+  auto request = zt::http().get("http://" + host + "/addscore.php?name=" + escaped + "&score=" + scoreText +
+                                "&hash=" + hash);
+  co_await request;
+  if (request->failed()) {
+    zt::log("Error posting results: " + request->error());
+  } else {
+    zt::log("SCORE POSTED!");
+    if (zt::GameObject* manager = zt::find("Game Manager")) zt::destroy(*manager);
+    GameManager::score = 0;
+    GameManager::Level = 0;
+    zt::loadScene("scores");
+    zt::setTimeScale(1);
+  }
+  co_await zt::WaitForSeconds{2};
+}
+
+std::string GameGUINavigation::Md5Sum(const std::string& strToEncrypt) {
+  std::string hex = zt::md5Hex(strToEncrypt);
+  if (hex.size() < 32) hex.insert(0, 32 - hex.size(), '0');
+  return hex;
+}

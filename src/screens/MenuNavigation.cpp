@@ -1,0 +1,65 @@
+#include "screens/MenuNavigation.h"
+
+#include "platform/Analytics.h"
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/LocalTime.h"
+#include "platform/Log.h"
+#include "platform/OpenUrl.h"
+#include "services/CloudInit.h"
+#include "services/UserAvgSession.h"
+
+void MenuNavigation::describe(zt::Fields& f) {
+  f.method("MainMenu", [this] { MainMenu(); });
+  f.method("Play", [this] { Play(); });
+  f.method("HighScores", [this] { HighScores(); });
+  f.method("Credits", [this] { Credits(); });
+  f.method("LevelSelector", [this] { LevelSelector(); });
+  f.method("SourceCode", [this] { SourceCode(); });
+  f.method("Quit", [this] { Quit(); });
+}
+
+void MenuNavigation::onStart() {
+  zt::GameObject* holder = zt::find(CloudInit::objectName());
+  cloud = holder ? holder->get<CloudInit>() : nullptr;
+}
+
+void MenuNavigation::MainMenu() { zt::loadScene("menu"); }
+
+void MenuNavigation::Play() {
+  zt::analytics().logEvent("playing_classic_mode", "time_started_playing", zt::localDateTimeText());
+  zt::loadScene("game");
+}
+
+void MenuNavigation::HighScores() { zt::loadScene("scores"); }
+
+void MenuNavigation::Credits() { zt::loadScene("credits"); }
+
+void MenuNavigation::LevelSelector() {
+  // The story mode is not part of every build; asking for a scene that is missing would end the
+  // program, so the request is refused here instead.
+  if (zt::Engine::current().buildIndexOf("level_selector") < 0) {
+    zt::log("The level selector is not in this build");
+    return;
+  }
+  zt::loadScene("level_selector");
+}
+
+void MenuNavigation::SourceCode() {
+  std::string url = zt::Engine::current().config().get("menu.sourceCodeUrl");
+  if (url.empty()) {
+    zt::log("No source-code page is configured (menu.sourceCodeUrl)");
+    return;
+  }
+  zt::openUrl(url);
+}
+
+void MenuNavigation::Quit() {
+  UserAvgSession session;
+  if (cloud) {
+    cloud->PostToDatabase(session);
+    cloud->Logout();
+  }
+  zt::quit();
+}

@@ -1,0 +1,24 @@
+#include "services/GamesAuth.h"
+
+#include "platform/Engine.h"
+#include "services/CloudInit.h"
+#include "services/UserAvgSession.h"
+
+void GamesAuth::onStart() {
+  zt::GameObject* holder = zt::find(CloudInit::objectName());
+  cloud = holder ? holder->get<CloudInit>() : nullptr;
+
+  if (!platform) {
+    auto made = std::make_shared<zt::GamesPlatform>(zt::GamesClientConfiguration{});
+    made->setDebugLogEnabled(true);
+    made->activate();
+    platform = std::move(made);
+  }
+  if (platform->localUserSignedIn()) return;
+  zt::Ref<CloudInit> target = cloud;
+  platform->signIn([target](bool success, const std::string& /*error*/) {
+    if (!success || !target) return;
+    target->Login();
+    target->PostToDatabase(UserAvgSession());
+  });
+}

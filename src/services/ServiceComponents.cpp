@@ -1,0 +1,16 @@
+#include "services/ServiceComponents.h"
+
+#include "platform/AudioSource.h"
+#include "platform/Registry.h"
+#include "services/AdManager.h"
+#include "services/CloudInit.h"
+#include "services/GamesAuth.h"
+
+void registerServiceComponents(zt::Registry& registry) {
+  registry.add<AdManager>();
+  registry.add<GamesAuth>();
+  registry.add<CloudInit>();
+  registry.addReset(&GamesAuth::resetStatics);
+  // The engine's sound component; registered here until the platform's own list takes it.
+  registry.add<zt::AudioSource>();
+}
