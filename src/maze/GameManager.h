@@ -43,13 +43,21 @@ class GameManager : public zt::Component {
  public:
   float SpeedPerLevel = 0.01f;  ///< speed added per cleared level (distance per physics tick)
 
+  /// Binds the player, the four ghosts and the screens of the scene now loaded (none when missing).
   void AssignGhosts();
+  /// Clears the frightened period and the ghost-eating streak for a new level.
   void ResetVariables();
+  /// Frightens the four ghosts and starts (or restarts) the frightened period.
   void ScareGhosts();
+  /// Ends the frightened period: calms the ghosts and ends the streak.
   void CalmGhosts();
+  /// Calms the ghosts when they are frightened, frightens them otherwise.
   void ToggleScare();
+  /// Takes a life and a HUD icon and marks the player dead.
   void LoseLife();
+  /// Puts every actor back on its start point and shows the ready screen.
   void ResetScene();
+  /// Ends the run: class-wide values back to a new run's, "Game Manager" destroyed.
   static void DestroySelf();
 
   void describe(zt::Fields& f) override;
