@@ -1,5 +1,7 @@
 #include "platform/TextCache.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -8,8 +10,11 @@
 namespace zt {
 
 namespace {
-// Frames a run may go undrawn before its texture is freed.
+// Frames a run or font may go unused before it is freed.
 constexpr int64_t kKeepFrames = 120;
+// Far beyond any text on a 704 px screen, even at 4K; stops a stray fontSize from asking for huge
+// glyph surfaces.
+constexpr int kMaxPixels = 1024;
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
@@ -21,23 +26,25 @@ TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
 
 TextCache::~TextCache() {
   for (auto& [key, entry] : runs_) SDL_DestroyTexture(entry.run.texture);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [size, entry] : fonts_) TTF_CloseFont(entry.font);
   if (ttfReady_) TTF_Quit();
 }
 
 TTF_Font* TextCache::font(int pixels) {
   if (!ttfReady_ || fontFailed_) return nullptr;
-  if (pixels < 1) pixels = 1;
+  pixels = std::clamp(pixels, 1, kMaxPixels);
   auto it = fonts_.find(pixels);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), pixels);
-  if (!font) {
-    fontFailed_ = true;
-    log("Font " + fontFile_.string() + " cannot be opened: " + TTF_GetError());
-    return nullptr;
+  if (it == fonts_.end()) {
+    TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), pixels);
+    if (!font) {
+      fontFailed_ = true;
+      log("Font " + fontFile_.string() + " cannot be opened: " + TTF_GetError());
+      return nullptr;
+    }
+    it = fonts_.emplace(pixels, Font{font, frame_}).first;
   }
-  fonts_[pixels] = font;
-  return font;
+  it->second.lastUsed = frame_;
+  return it->second.font;
 }
 
 int TextCache::measure(const std::string& text, int pixels) {
@@ -50,6 +57,7 @@ int TextCache::measure(const std::string& text, int pixels) {
 
 const TextCache::Run* TextCache::render(const std::string& text, int pixels) {
   if (text.empty()) return nullptr;
+  pixels = std::clamp(pixels, 1, kMaxPixels);
   auto key = std::make_pair(text, pixels);
   auto it = runs_.find(key);
   if (it == runs_.end()) {
@@ -73,6 +81,14 @@ void TextCache::endFrame() {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(it->second.run.texture);
       it = runs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      TTF_CloseFont(it->second.font);
+      it = fonts_.erase(it);
     } else {
       ++it;
     }

@@ -28,13 +28,15 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  /// The font at `pixels` size, or nullptr when the font file cannot be opened (logged once).
+  /// The font at `pixels` size (kept within 1 to 1024), or nullptr when the font file cannot be
+  /// opened (logged once).
   TTF_Font* font(int pixels);
   /// The width in pixels of `text` at `pixels` size (0 without a font).
   int measure(const std::string& text, int pixels);
   /// The texture of `text` at `pixels` size, or nullptr for empty text or without a font.
   const Run* render(const std::string& text, int pixels);
-  /// Ends a drawn frame: runs not used for a while are freed (scores change every frame).
+  /// Ends a drawn frame: runs and fonts not used for a while are freed (scores change every
+  /// frame, and resizing the window asks for a new font size at every step).
   void endFrame();
 
  private:
@@ -46,7 +48,11 @@ class TextCache {
   std::filesystem::path fontFile_;
   bool ttfReady_ = false;
   bool fontFailed_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  struct Font {
+    TTF_Font* font = nullptr;
+    int64_t lastUsed = 0;
+  };
+  std::map<int, Font> fonts_;
   std::map<std::pair<std::string, int>, Entry> runs_;
   int64_t frame_ = 0;
 };
