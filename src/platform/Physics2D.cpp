@@ -91,6 +91,17 @@ void Rigidbody2D::movePosition(Vec2 position) {
   target_ = position;
 }
 
+void Rigidbody2D::onCreate() { Engine::current().physics().add(*this); }
+
+void Rigidbody2D::onDestroy() {
+  if (registered_) Engine::current().physics().remove(*this);
+}
+
+Rigidbody2D::~Rigidbody2D() {
+  if (registered_)
+    if (auto* engine = Engine::currentOrNull()) engine->physics().remove(*this);
+}
+
 // ---- The world ------------------------------------------------------------------------------
 
 Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>()) {
@@ -104,6 +115,28 @@ Physics2D::~Physics2D() {
     c->registered_ = false;
     c->fixtures_.clear();
     c->body_ = nullptr;
+  }
+  for (auto* b : rigidbodies_) b->registered_ = false;
+}
+
+void Physics2D::add(Rigidbody2D& body) {
+  if (body.registered_) return;
+  body.registered_ = true;
+  rigidbodies_.push_back(&body);
+}
+
+void Physics2D::remove(Rigidbody2D& body) {
+  if (!body.registered_) return;
+  body.registered_ = false;
+  rigidbodies_.erase(std::remove(rigidbodies_.begin(), rigidbodies_.end(), &body), rigidbodies_.end());
+}
+
+void Physics2D::applyMoves() {
+  for (auto* rb : rigidbodies_) {
+    if (!rb->pending_) continue;
+    rb->pending_ = false;
+    GameObject& object = rb->gameObject();
+    object.setPosition(Vec3(rb->target_.x, rb->target_.y, object.position().z));
   }
 }
 
@@ -121,7 +154,7 @@ b2Body* Physics2D::bodyFor(GameObject& object) {
   def.position = {p.x, p.y};
   def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
   b2Body* body = world_->CreateBody(&def);
-  bodies_.push_back({body, &object, Ref<Rigidbody2D>(rb)});
+  bodies_.push_back({body, &object});
   return body;
 }
 
@@ -155,10 +188,6 @@ void Physics2D::sync() {
   for (auto& entry : bodies_) {
     b2Body* b = entry.body;
     GameObject* object = entry.object;
-    if (Rigidbody2D* rb = entry.rigidbody.get(); rb && rb->pending_) {
-      rb->pending_ = false;
-      object->setPosition(Vec3(rb->target_.x, rb->target_.y, object->position().z));
-    }
     Vec3 p = object->position();
     if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) b->SetTransform({p.x, p.y}, 0);
     bool active = object->activeInHierarchy();
@@ -175,6 +204,7 @@ void Physics2D::sync() {
 }
 
 std::vector<Physics2D::Contact> Physics2D::step(World& /*world*/) {
+  applyMoves();
   sync();
   listener_->begun.clear();
   world_->Step(static_cast<float>(GameClock::kStep), 1, 1);
@@ -189,6 +219,8 @@ std::vector<Collider2D*> Physics2D::overlapPoint(Vec2 point) const {
 }
 
 Collider2D* Physics2D::linecast(Vec2 from, Vec2 to) const {
+  // Objects moved directly since the last step are seen where they are; moves requested through
+  // bodies in this tick are not applied until the step.
   const_cast<Physics2D*>(this)->sync();
   // Box2D's ray cast misses a shape that holds the start point, so ask for that first.
   for (auto* c : colliders_)

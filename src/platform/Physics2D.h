@@ -83,8 +83,13 @@ class Rigidbody2D : public Component {
   /// position again in the same tick still gives the old one.
   void movePosition(Vec2 position);
 
+  void onCreate() override;
+  void onDestroy() override;
+  ~Rigidbody2D() override;
+
  private:
   friend class Physics2D;
+  bool registered_ = false;
   bool pending_ = false;
   Vec2 target_;
 };
@@ -114,6 +119,8 @@ class Physics2D {
   /// Engine use: a collider joins (on create) or leaves (on destroy) the physics world.
   void add(Collider2D& collider);
   void remove(Collider2D& collider);
+  void add(Rigidbody2D& body);
+  void remove(Rigidbody2D& body);
   /// The colliders currently known, for debug drawing.
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
 
@@ -122,8 +129,10 @@ class Physics2D {
   struct BodyEntry {
     b2Body* body;
     GameObject* object;
-    Ref<Rigidbody2D> rigidbody;
   };
+  /// Moves objects whose bodies were given a position in this tick.
+  void applyMoves();
+  /// Brings Box2D up to date with the objects: positions, active flags, enabled colliders.
   void sync();
   b2Body* bodyFor(GameObject& object);
   void dropBodyIfUnused(b2Body* body);
@@ -132,6 +141,7 @@ class Physics2D {
   class Listener;
   std::unique_ptr<Listener> listener_;
   std::vector<Collider2D*> colliders_;
+  std::vector<Rigidbody2D*> rigidbodies_;
 };
 
 /// The first collider along a segment (see `Physics2D::linecast`).
