@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteAssets.h"
 #include "platform/Window.h"
 
 namespace fs = std::filesystem;
@@ -96,9 +97,21 @@ int runGame(const RunOptions& options) {
       trace->logLine(enginePtr ? enginePtr->frame() : 0, line);
     });
   zt::setLogSinks(std::move(sinks));
+  // The sinks refer to this function's locals; they must not outlive it on any way out.
+  struct SinkReset {
+    ~SinkReset() { zt::setLogSinks({}); }
+  } sinkReset;
 
   auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
   enginePtr = engine.get();
+  {
+    // Bad art stops the start with its one-line error instead of surfacing at the first draw.
+    std::string error;
+    if (!zt::SpriteAssets::of(*engine).loadSheets(error)) {
+      std::cerr << "zantor: " << error << "\n";
+      return 2;
+    }
+  }
 
   std::unique_ptr<zt::Window> window;
   if (!options.headless) {
@@ -188,6 +201,5 @@ int runGame(const RunOptions& options) {
   engine->onFrameEnd = nullptr;
   window.reset();
   engine.reset();
-  zt::setLogSinks({});
   return exitCode;
 }
