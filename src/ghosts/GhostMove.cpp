@@ -18,12 +18,22 @@ namespace {
 // Deadlines are single-precision game-clock seconds, so "now" is taken at the same precision.
 float now() { return static_cast<float>(zt::time()); }
 
-// The exact distance test the movement uses: anything but standing on the point counts as away.
-bool awayFrom(zt::Vec3 from, zt::Vec3 to) {
+// Distance in double precision: anything but standing on the point counts as away, and the
+// heading towards a point a hair away still comes out as a unit vector.
+double distance(zt::Vec3 from, zt::Vec3 to) {
   double dx = static_cast<double>(to.x) - from.x;
   double dy = static_cast<double>(to.y) - from.y;
   double dz = static_cast<double>(to.z) - from.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz) > 1e-12;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool awayFrom(zt::Vec3 from, zt::Vec3 to) { return distance(from, to) > 1e-12; }
+
+zt::Vec3 unitTowards(zt::Vec3 from, zt::Vec3 to) {
+  double d = distance(from, to);
+  return {static_cast<float>((static_cast<double>(to.x) - from.x) / d),
+          static_cast<float>((static_cast<double>(to.y) - from.y) / d),
+          static_cast<float>((static_cast<double>(to.z) - from.z) / d)};
 }
 
 }  // namespace
@@ -143,8 +153,7 @@ void GhostMove::MoveToWaypoint(bool loop) {
   waypoint = waypoints.front();
   zt::Vec3 p = gameObject().position();
   if (awayFrom(p, waypoint)) {
-    zt::Vec3 d = waypoint - p;
-    _direction = d * (1.0f / d.length());
+    _direction = unitTowards(p, waypoint);
     stepTowardsWaypoint();
     return;
   }
