@@ -55,9 +55,13 @@ class GhostMove : public zt::Component {
   /// The point the ghost is moving to.
   zt::Vec3 currentWaypoint() const { return waypoint; }
 
+  /// Restarts the ghost where it stands: waiting, bobbing, its wait deadline set anew.
   void InitializeGhost();
+  /// Moves the ghost to `pos` and restarts it there; its respawn point stays as it was.
   void InitializeGhost(zt::Vec3 pos);
+  /// Enters Run from any state, turning the heading round and setting the blink deadlines.
   void Frighten();
+  /// Leaves Run for Chase; does nothing in any other state.
   void Calm();
 
   void describe(zt::Fields& f) override;
