@@ -1,0 +1,108 @@
+#include "app/GameRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace game_run {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+/// Runs `args` with stdout and stderr sent to files; returns the exit code, or -1 when it did not
+/// start or end normally.
+int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+const nlohmann::json& Result::frame(int64_t n) const {
+  static const nlohmann::json none;
+  // Records come one per frame from frame 0, so the index is the frame number.
+  if (n >= 0 && static_cast<size_t>(n) < frames.size() && frames[static_cast<size_t>(n)]["frame"] == n)
+    return frames[static_cast<size_t>(n)];
+  for (auto& f : frames)
+    if (f["frame"] == n) return f;
+  ADD_FAILURE() << "no record of frame " << n;
+  return none;
+}
+
+int64_t Result::firstFrameShowing(const std::string& screen) const {
+  for (auto& f : frames)
+    for (auto& s : f["screens"])
+      if (s == screen) return f["frame"].get<int64_t>();
+  return -1;
+}
+
+int64_t Result::logFrame(const std::string& line) const {
+  for (auto& l : logs)
+    if (l["log"] == line) return l["frame"].get<int64_t>();
+  return -1;
+}
+
+const nlohmann::json& Result::actor(const nlohmann::json& frame, const std::string& name) {
+  static const nlohmann::json none;
+  if (frame.contains("actors"))
+    for (auto& a : frame["actors"])
+      if (a["name"] == name) return a;
+  return none;
+}
+
+Result Runner::run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra) {
+  Result r;
+  fs::path dir = root_.path() / ("run" + std::to_string(++count_));
+  fs::create_directories(dir / "data");
+  r.dataDir = dir / "data";
+  std::ofstream(dir / "input.txt", std::ios::binary) << script;
+  std::vector<std::string> args = {ZANTOR_BINARY,    "--headless",          "--scene", "game",
+                                   "--seed",         std::to_string(seed),  "--data-dir", r.dataDir.string(),
+                                   "--trace",        (dir / "trace.jsonl").string(),
+                                   "--input",        (dir / "input.txt").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt");
+  r.stderrText = readAll(dir / "stderr.txt");
+  r.traceText = readAll(dir / "trace.jsonl");
+  std::istringstream lines(r.traceText);
+  std::string line;
+  while (std::getline(lines, line)) {
+    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded()) {
+      ADD_FAILURE() << "trace line is not JSON: " << line;
+      continue;
+    }
+    (record.contains("log") ? r.logs : r.frames).push_back(std::move(record));
+  }
+  return r;
+}
+
+}  // namespace game_run

@@ -1,0 +1,46 @@
+#pragma once
+// Whole-game runs of the real program: `zantor --headless` in a fresh data directory with an
+// input script and a trace, the trace read back as JSON records.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestEngine.h"
+
+namespace game_run {
+
+/// What one run left behind.
+struct Result {
+  int exitCode = -1;
+  std::string stderrText;
+  std::string traceText;                   ///< the trace file as written
+  std::vector<nlohmann::json> frames;      ///< frame records, in order
+  std::vector<nlohmann::json> logs;        ///< log records, in order
+  std::filesystem::path dataDir;           ///< the run's data directory (kept until the Runs object goes)
+
+  /// The frame record of frame `n` (the test fails when there is none).
+  const nlohmann::json& frame(int64_t n) const;
+  /// The first frame whose `screens` lists `screen`, or -1.
+  int64_t firstFrameShowing(const std::string& screen) const;
+  /// Whether a log record with exactly this line exists, and the frame of the first one (or -1).
+  int64_t logFrame(const std::string& line) const;
+  /// The actor record of `name` in a frame record (null json when absent).
+  static const nlohmann::json& actor(const nlohmann::json& frame, const std::string& name);
+};
+
+/// Runs the program; each run gets a data directory of its own under `root`.
+class Runner {
+ public:
+  /// Runs `zantor --headless --scene game --seed SEED --data-dir D --trace T --input S` plus `extra`
+  /// arguments, with the script text `script`.
+  Result run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra = {});
+
+ private:
+  zt::test::TempDir root_;
+  int count_ = 0;
+};
+
+}  // namespace game_run
