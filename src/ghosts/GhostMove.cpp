@@ -7,6 +7,7 @@
 #include "maze/GameManager.h"
 #include "maze/PlayerController.h"
 #include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Physics2D.h"
@@ -255,6 +256,7 @@ void GhostMove::ToggleBlueWhite() {
 void GhostMove::onTriggerEnter(zt::Collider2D& other) {
   if (other.gameObject().name() != "chomper") return;
   if (state == State::Run) {
+    zt::playSound("ghost_eaten");
     Calm();
     InitializeGhost(_startPos);
     if (chomper) chomper->UpdateScore();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maze/GameManager.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
@@ -11,6 +12,7 @@
 void Chompdot::onTriggerEnter(zt::Collider2D& other) {
   if (other.gameObject().name() != "chomper") return;
   GameManager::score += 10;
+  zt::playSound("pellet");
   // Counted before this pellet goes, so a count of 1 means this was the last one.
   size_t left = zt::findAllWithTag("chompdot").size();
   zt::destroy(gameObject());

@@ -1,6 +1,7 @@
 #include "maze/Energizer.h"
 
 #include "maze/GameManager.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
@@ -13,6 +14,7 @@ void Energizer::onStart() {
 
 void Energizer::onTriggerEnter(zt::Collider2D& other) {
   if (other.gameObject().name() != "chomper") return;
+  zt::playSound("energizer");
   if (gm) gm->ScareGhosts();
   zt::destroy(gameObject());
 }

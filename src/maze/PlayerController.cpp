@@ -2,6 +2,7 @@
 
 #include "maze/GameManager.h"
 #include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Joystick.h"
@@ -126,6 +127,7 @@ void PlayerController::UpdateScore() {
 zt::Sequence PlayerController::PlayDeadAnimation() {
   _deadPlaying = true;
   setDie(true);
+  zt::playSound("death");
   co_await zt::WaitForSeconds{1};
   setDie(false);
   _deadPlaying = false;
