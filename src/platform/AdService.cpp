@@ -7,6 +7,7 @@
 #include "platform/Config.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 #include "platform/Text.h"
 #include "platform/UIRect.h"
 
@@ -119,7 +120,8 @@ void AdService::beforeSequences(Engine& engine) {
 AdService& adService() {
   Engine& engine = Engine::current();
   if (auto* system = engine.system<AdService>()) return *system;
-  return static_cast<AdService&>(engine.addSystem(std::make_unique<AdService>(engine)));
+  addServiceSystems(engine);
+  return *engine.system<AdService>();
 }
 
 // ---- Banner ----------------------------------------------------------------------------------

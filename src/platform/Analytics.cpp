@@ -6,6 +6,7 @@
 
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 
 namespace zt {
 
@@ -29,8 +30,8 @@ void Analytics::logEvent(std::string_view name, std::string_view parameterName, 
 Analytics& analytics() {
   Engine& engine = Engine::current();
   if (auto* system = engine.system<Analytics>()) return *system;
-  auto file = engine.options().dataDir / "analytics.jsonl";
-  return static_cast<Analytics&>(engine.addSystem(std::make_unique<Analytics>(file)));
+  addServiceSystems(engine);
+  return *engine.system<Analytics>();
 }
 
 }  // namespace zt

@@ -108,5 +108,6 @@ void playSound(const std::string& name) { audio().play(name, -1, 0); }
 void playMusic(const std::string& name, bool loop) { audio().playMusic(name, loop); }
 void stopMusic() { audio().stopMusic(); }
 std::string currentMusic() { return audio().music(); }
+void prepareAudio() { audio(); }
 
 }  // namespace zt

@@ -15,5 +15,8 @@ void playMusic(const std::string& name, bool loop);
 void stopMusic();
 /// The name of the music playing, or empty.
 std::string currentMusic();
+/// Sets up the audio system now. Called from on-create hooks, so that a sound first played by a
+/// button does not add a frame system while the frame is running them.
+void prepareAudio();
 
 }  // namespace zt

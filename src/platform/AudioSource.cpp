@@ -21,6 +21,8 @@ void AudioSource::describe(Fields& f) {
   f.method("Play", [this] { play(); });
 }
 
+void AudioSource::onCreate() { prepareAudio(); }
+
 void AudioSource::onStart() {
   if (playOnStart) play();
 }

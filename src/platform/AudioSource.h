@@ -23,6 +23,7 @@ class AudioSource : public Component {
   void play();
 
   void describe(Fields& f) override;
+  void onCreate() override;
   void onStart() override;
 };
 

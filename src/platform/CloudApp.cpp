@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 
 namespace zt {
 
@@ -22,7 +23,8 @@ void CloudApp::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)
 CloudApp& cloudApp() {
   Engine& engine = Engine::current();
   if (auto* system = engine.system<CloudApp>()) return *system;
-  return static_cast<CloudApp&>(engine.addSystem(std::make_unique<CloudApp>(engine.options().dataDir)));
+  addServiceSystems(engine);
+  return *engine.system<CloudApp>();
 }
 
 }  // namespace zt

@@ -10,6 +10,7 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 #include "platform/StoredSettings.h"
 
 namespace zt {
@@ -123,7 +124,8 @@ GamesService::GamesService(Engine& engine)
 GamesService& gamesService() {
   Engine& engine = Engine::current();
   if (auto* system = engine.system<GamesService>()) return *system;
-  return static_cast<GamesService&>(engine.addSystem(std::make_unique<GamesService>(engine)));
+  addServiceSystems(engine);
+  return *engine.system<GamesService>();
 }
 
 bool GamesPlatform::localUserSignedIn() const { return active_ && gamesService().provider().signedIn(); }

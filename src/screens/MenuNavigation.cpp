@@ -7,6 +7,7 @@
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
+#include "platform/ServiceSystems.h"
 #include "services/CloudInit.h"
 #include "services/UserAvgSession.h"
 
@@ -19,6 +20,8 @@ void MenuNavigation::describe(zt::Fields& f) {
   f.method("SourceCode", [this] { SourceCode(); });
   f.method("Quit", [this] { Quit(); });
 }
+
+void MenuNavigation::onCreate() { zt::addServiceSystems(); }
 
 void MenuNavigation::onStart() {
   zt::GameObject* holder = zt::find(CloudInit::objectName());

@@ -22,5 +22,6 @@ class MenuNavigation : public zt::Component {
   void Quit();
 
   void describe(zt::Fields& f) override;
+  void onCreate() override;
   void onStart() override;
 };

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void AdManager::describe(zt::Fields& f) {
   f.method("showInterstitial", [this] { showInterstitial(); });
   f.method("showBanner", [this] { showBanner(); });
 }
+
+void AdManager::onCreate() { zt::addServiceSystems(); }
 
 void AdManager::onStart() {
   zt::adService().initialize([] {});

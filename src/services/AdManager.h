@@ -27,6 +27,7 @@ class AdManager : public zt::Component {
   const zt::InterstitialAd* currentInterstitial() const { return interstitial.get(); }
 
   void describe(zt::Fields& f) override;
+  void onCreate() override;
   void onStart() override;
   void onDestroy() override;
 };

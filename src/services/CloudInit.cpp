@@ -8,6 +8,7 @@
 #include "platform/Http.h"
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
+#include "platform/ServiceSystems.h"
 #include "services/UserAvgSession.h"
 
 namespace {
@@ -53,6 +54,8 @@ void CloudInit::describe(zt::Fields& f) {
   f.method("Login", [this] { Login(); });
   f.method("Logout", [this] { Logout(); });
 }
+
+void CloudInit::onCreate() { zt::addServiceSystems(); }
 
 void CloudInit::onStart() {
   zt::cloudApp().setDatabaseUrl(zt::Engine::current().config().get("cloud.databaseUrl"));

@@ -23,6 +23,7 @@ class CloudInit : public zt::Component {
   void PostToDatabase(const UserAvgSession& userAvgSession);
 
   void describe(zt::Fields& f) override;
+  void onCreate() override;
   void onStart() override;
 };
 

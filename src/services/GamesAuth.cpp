@@ -1,8 +1,11 @@
 #include "services/GamesAuth.h"
 
 #include "platform/Engine.h"
+#include "platform/ServiceSystems.h"
 #include "services/CloudInit.h"
 #include "services/UserAvgSession.h"
+
+void GamesAuth::onCreate() { zt::addServiceSystems(); }
 
 void GamesAuth::onStart() {
   zt::GameObject* holder = zt::find(CloudInit::objectName());

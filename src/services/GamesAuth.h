@@ -18,5 +18,6 @@ class GamesAuth : public zt::Component {
   /// Forgets the platform (done at every engine boot).
   static void resetStatics() { platform.reset(); }
 
+  void onCreate() override;
   void onStart() override;
 };
