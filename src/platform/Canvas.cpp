@@ -36,9 +36,12 @@ bool onShownCanvas(const GameObject& object) {
 
 std::vector<Canvas*> shownCanvases(const World& world) {
   std::vector<Canvas*> out;
+  // Asked every frame over every object: matching the kind name (Canvas has no subclasses) spares
+  // a dynamic cast per component, most of a frame's UI cost in a maze of three hundred pellets.
   world.forEachObject([&](GameObject& o) {
-    for (auto* canvas : o.getAll<Canvas>())
-      if (canvas->shown()) out.push_back(canvas);
+    for (auto& c : o.components())
+      if (c->kind() == Canvas::kKind)
+        if (auto* canvas = static_cast<Canvas*>(c.get()); canvas->shown()) out.push_back(canvas);
   });
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   return out;
