@@ -272,7 +272,9 @@ TEST_F(GameScene, PlayerStepTestAgreesWithTheGhostsGrid) {
         zt::Collider2D* hit = zt::linecast(p + d * 1.45f, p);
         bool wallAhead = tile(x + static_cast<int>(d.x), y + static_cast<int>(d.y)).occupied;
         EXPECT_EQ(hit == walls, wallAhead) << x << "," << y << " towards " << d.x << "," << d.y;
-        if (hit) EXPECT_EQ(hit->get<Energizer>(), nullptr) << x << "," << y;
+        if (hit) {
+          EXPECT_EQ(hit->get<Energizer>(), nullptr) << x << "," << y;
+        }
       }
     }
   // The player's own test from a few tiles: its start, the four-way crossing (7, 11), the corner
@@ -410,6 +412,38 @@ TEST_F(GameScene, ActorsShowTheirArtInPlayFrightAndDeath) {
     dying.insert(component<zt::SpriteRenderer>("chomper").frameName());
   }
   EXPECT_TRUE(dying.count("die_0") && dying.count("die_9")) << "the death animation plays to its end";
+}
+
+TEST_F(GameScene, TheLastPelletReloadsTheMazeUnderTheSameRunManagerAndSpeedsEveryoneUp) {
+  ASSERT_TRUE(runUntil([] { return GameManager::gameState == GameManager::GameState::Game; }, 200));
+  TileManager* grid = &component<TileManager>("Game Manager");
+  for (zt::GameObject* dot : zt::findAllWithTag("chompdot"))
+    if (!(dot->position() == zt::Vec3(16, 11))) zt::destroy(*dot);
+  t.frames(1);
+  ASSERT_EQ(zt::findAllWithTag("chompdot").size(), 1u);
+  zt::Engine::current().input().setAxis("Horizontal", 1);
+  ASSERT_TRUE(runUntil([&] { return t.logs.has("Level 1 Loaded!"); }, 60));
+  t.frames(1);
+
+  EXPECT_EQ(GameManager::Level, 1);
+  int managers = 0;
+  zt::Engine::current().world().forEachObject([&](zt::GameObject& o) { managers += o.name() == "Game Manager"; });
+  EXPECT_EQ(managers, 1);
+  EXPECT_EQ(&component<TileManager>("Game Manager"), grid) << "the first run's grid stays in use";
+  EXPECT_EQ(zt::findAllWithTag("chompdot").size(), 295u);
+  EXPECT_EQ(zt::findComponents<Energizer>().size(), 4u);
+  EXPECT_EQ(component<UIScript>("HUD").lives.size(), 3u);
+  EXPECT_EQ(component<zt::Text>("HUD/Level").text(), "Level\n2");
+  EXPECT_EQ(GameManager::gameState, GameManager::GameState::Init);
+  EXPECT_TRUE(component<GameGUINavigation>("UI Manager").ReadyCanvas->enabled());
+  for (const char* name : kGhosts) EXPECT_FLOAT_EQ(component<GhostMove>(name).speed, 0.13f + 0.005f) << name;
+  EXPECT_FLOAT_EQ(component<PlayerController>("chomper").speed, 0.15f + 0.0025f);
+
+  // The new level plays: after its ready screen blinky leaves on its way, steered by the grid.
+  ASSERT_TRUE(runUntil([] { return component<GhostMove>("blinky").currentState() == GhostMove::State::Chase; }, 1200));
+  zt::Vec3 before = object("blinky").position();
+  t.frames(30);
+  EXPECT_FALSE(object("blinky").position() == before);
 }
 
 TEST_F(GameScene, GhostsLeaveOneAfterAnotherAndChaseAtNineTicksATile) {
