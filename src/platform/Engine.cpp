@@ -200,13 +200,14 @@ void Engine::runPhysicsTick() {
 }
 
 void Engine::runFrame(double realSeconds) {
-  for (auto& s : systems_) s->afterInput(*this);
+  // Systems may be added while others run (the web client on first use): index, don't iterate.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput(*this);
   completeSceneLoad();
   runStartHooks();
   int ticks = clock_.beginFrame(realSeconds);
   for (int i = 0; i < ticks; ++i) runPhysicsTick();
   dispatch(&Component::frameTick);
-  for (auto& s : systems_) s->beforeSequences(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeSequences(*this);
   scheduler_.resumeDue(clock_.time(), frame_);
   dispatch(&Component::lateFrameTick);
   scheduler_.dropDeadOwners();

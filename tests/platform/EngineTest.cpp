@@ -77,6 +77,16 @@ class Waiter : public Component {
   }
 };
 
+/// A system that adds another system the first time it runs, as lazily made systems do.
+class Spawning : public EngineSystem {
+ public:
+  int runs = 0;
+  void beforeSequences(Engine& engine) override {
+    if (runs++ == 0)
+      for (int i = 0; i < 16; ++i) engine.addSystem(std::make_unique<Spawning>());
+  }
+};
+
 void registerProbes(Registry& r) {
   r.add<Probe>();
   r.add<Keeper>();
@@ -173,6 +183,14 @@ TEST(EngineFrame, DelayedDestroyHappensWhenGameTimeIsDue) {
   EXPECT_NE(find("Parent"), nullptr);
   t.frames(1);  // frame 29 ends at game time 30/60
   EXPECT_EQ(find("Parent"), nullptr);
+}
+
+TEST(EngineFrame, ASystemAddedWhileSystemsRunJoinsSafely) {
+  test::TestEngine t(test::fixtureAssets("core"), registerProbes);
+  t.start("empty");
+  auto& first = static_cast<Spawning&>(Engine::current().addSystem(std::make_unique<Spawning>()));
+  t.frames(2);
+  EXPECT_EQ(first.runs, 2);
 }
 
 TEST(EngineFrame, RequestForASceneNotInTheBuildIsLoggedAndIgnored) {
