@@ -80,11 +80,15 @@ class Waiter : public Component {
 /// A system that adds another system the first time it runs, as lazily made systems do.
 class Spawning : public EngineSystem {
  public:
+  explicit Spawning(bool spawns) : spawns_(spawns) {}
   int runs = 0;
   void beforeSequences(Engine& engine) override {
-    if (runs++ == 0)
-      for (int i = 0; i < 16; ++i) engine.addSystem(std::make_unique<Spawning>());
+    if (runs++ == 0 && spawns_)
+      for (int i = 0; i < 16; ++i) engine.addSystem(std::make_unique<Spawning>(false));
   }
+
+ private:
+  bool spawns_;
 };
 
 void registerProbes(Registry& r) {
@@ -188,9 +192,10 @@ TEST(EngineFrame, DelayedDestroyHappensWhenGameTimeIsDue) {
 TEST(EngineFrame, ASystemAddedWhileSystemsRunJoinsSafely) {
   test::TestEngine t(test::fixtureAssets("core"), registerProbes);
   t.start("empty");
-  auto& first = static_cast<Spawning&>(Engine::current().addSystem(std::make_unique<Spawning>()));
+  auto& first = static_cast<Spawning&>(Engine::current().addSystem(std::make_unique<Spawning>(true)));
   t.frames(2);
   EXPECT_EQ(first.runs, 2);
+  EXPECT_EQ(Engine::current().system<Spawning>(), &first);
 }
 
 TEST(EngineFrame, RequestForASceneNotInTheBuildIsLoggedAndIgnored) {
