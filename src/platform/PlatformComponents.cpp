@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -39,6 +40,7 @@ void registerPlatformComponents(Registry& registry) {
   registry.add<Button>();
   registry.add<InputField>();
   registry.add<Joystick>();
+  registry.add<AudioSource>();
 }
 
 void addPlatformSystems(Engine& engine) {

@@ -1,6 +1,5 @@
 #include "services/ServiceComponents.h"
 
-#include "platform/AudioSource.h"
 #include "platform/Registry.h"
 #include "services/AdManager.h"
 #include "services/CloudInit.h"
@@ -11,6 +10,4 @@ void registerServiceComponents(zt::Registry& registry) {
   registry.add<GamesAuth>();
   registry.add<CloudInit>();
   registry.addReset(&GamesAuth::resetStatics);
-  // The engine's sound component; registered here until the platform's own list takes it.
-  registry.add<zt::AudioSource>();
 }
