@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/SpriteAssets.h"
+#include "platform/TextFile.h"
 #include "platform/Window.h"
 
 namespace fs = std::filesystem;
@@ -35,13 +36,6 @@ uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 }  // namespace
 
@@ -50,12 +44,12 @@ int runGame(const RunOptions& options) {
   std::optional<uint64_t> scriptSeed;
   std::optional<std::string> scriptScene;
   if (options.inputFile) {
-    auto text = readFile(*options.inputFile);
+    std::string error;
+    auto text = zt::readTextFile(*options.inputFile, error);
     if (!text) {
-      std::cerr << "zantor: input script " << *options.inputFile << " cannot be read\n";
+      std::cerr << "zantor: input script " << error << "\n";
       return 2;
     }
-    std::string error;
     auto script = parseInputScript(*text, *options.inputFile, error);
     if (!script) {
       std::cerr << "zantor: " << error << "\n";

@@ -13,21 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Thrown only inside this file and turned into the caller's one-line error.
-struct FormatError {
-  std::string path;
-  std::string what;
-};
-
-[[noreturn]] void fail(const std::string& path, const std::string& what) { throw FormatError{path, what}; }
-
-void rejectUnknownKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
-  for (const auto& item : object.items()) {
-    bool isKnown = false;
-    for (std::string_view k : known) isKnown = isKnown || item.key() == k;
-    if (!isKnown) fail(path, "unknown key \"" + item.key() + "\"");
-  }
-}
+[[noreturn]] void fail(const std::string& path, const std::string& what) { failJson(path, what); }
 
 std::string requireString(const Json& object, const std::string& key, const std::string& path) {
   auto it = object.find(key);
@@ -232,7 +218,7 @@ std::optional<AnimationController> parseAnimationController(std::string_view jso
   if (!doc) return std::nullopt;
   try {
     return parseDocument(*doc);
-  } catch (const FormatError& e) {
+  } catch (const JsonFormatError& e) {
     error = std::string(fileName) + ": " + (e.path.empty() ? "" : e.path + ": ") + e.what;
     return std::nullopt;
   }

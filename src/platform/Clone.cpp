@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/MethodFinder.h"
 #include "platform/Log.h"
 
 namespace zt {
@@ -74,38 +75,6 @@ class Capture : public Fields {
   }
 };
 
-/// Finds a method a component offers to buttons, by name.
-class MethodLookup : public Fields {
- public:
-  explicit MethodLookup(std::string_view name) : name_(name) {}
-  std::function<void()> plain;
-  std::function<void(const std::string&)> withText;
-
-  void value(std::string_view, bool&) override {}
-  void value(std::string_view, int&) override {}
-  void value(std::string_view, float&) override {}
-  void value(std::string_view, std::string&) override {}
-  void value(std::string_view, Vec2&) override {}
-  void value(std::string_view, Vec3&) override {}
-  void value(std::string_view, Color&) override {}
-  void value(std::string_view, std::vector<std::string>&) override {}
-  void value(std::string_view, std::vector<float>&) override {}
-  void value(std::string_view, TemplateRef&) override {}
-  void value(std::string_view, std::vector<TemplateRef>&) override {}
-  void value(std::string_view, std::vector<MethodBinding>&) override {}
-  void reference(std::string_view, RefSlot) override {}
-  void references(std::string_view, std::function<void()>, RefSlot) override {}
-  void enumeration(std::string_view, int&, const std::vector<std::string_view>&) override {}
-  void method(std::string_view name, std::function<void()> fn) override {
-    if (name == name_ && !plain) plain = std::move(fn);
-  }
-  void method(std::string_view name, std::function<void(const std::string&)> fn) override {
-    if (name == name_ && !withText) withText = std::move(fn);
-  }
-
- private:
-  std::string_view name_;
-};
 
 /// Writes the captured values into the copy's fields, remapping references into the subtree.
 class Apply : public Fields {
@@ -161,7 +130,7 @@ class Apply : public Fields {
     if (!target) return;
     auto it = map_.components.find(target);
     if (it == map_.components.end()) return;
-    MethodLookup lookup(binding.method);
+    MethodFinder lookup(binding.method);
     it->second->describe(lookup);
     binding.target = it->second;
     if (binding.hasArg && lookup.withText) {

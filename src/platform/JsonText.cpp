@@ -21,4 +21,15 @@ std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::
   }
 }
 
+void failJson(const std::string& path, const std::string& what) { throw JsonFormatError{path, what}; }
+
+void rejectUnknownKeys(const nlohmann::ordered_json& object, const std::string& path,
+                       std::initializer_list<std::string_view> known) {
+  for (const auto& item : object.items()) {
+    bool isKnown = false;
+    for (std::string_view k : known) isKnown = isKnown || item.key() == k;
+    if (!isKnown) failJson(path, "unknown key \"" + item.key() + "\"");
+  }
+}
+
 }  // namespace zt

@@ -9,6 +9,8 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
+#include "platform/MethodFinder.h"
+#include "platform/TextFile.h"
 
 namespace zt {
 namespace fs = std::filesystem;
@@ -26,13 +28,6 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::optional<std::string> readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 std::string typeName(const Json& j) { return j.type_name(); }
 
@@ -99,38 +94,6 @@ RefText parseRef(const Json& j) {
   return out;
 }
 
-/// Finds the method named in a binding by visiting the target component's description.
-class MethodFinder : public Fields {
- public:
-  explicit MethodFinder(std::string_view name) : name_(name) {}
-  std::function<void()> plain;
-  std::function<void(const std::string&)> withText;
-
-  void value(std::string_view, bool&) override {}
-  void value(std::string_view, int&) override {}
-  void value(std::string_view, float&) override {}
-  void value(std::string_view, std::string&) override {}
-  void value(std::string_view, Vec2&) override {}
-  void value(std::string_view, Vec3&) override {}
-  void value(std::string_view, Color&) override {}
-  void value(std::string_view, std::vector<std::string>&) override {}
-  void value(std::string_view, std::vector<float>&) override {}
-  void value(std::string_view, TemplateRef&) override {}
-  void value(std::string_view, std::vector<TemplateRef>&) override {}
-  void value(std::string_view, std::vector<MethodBinding>&) override {}
-  void reference(std::string_view, RefSlot) override {}
-  void references(std::string_view, std::function<void()>, RefSlot) override {}
-  void enumeration(std::string_view, int&, const std::vector<std::string_view>&) override {}
-  void method(std::string_view name, std::function<void()> fn) override {
-    if (name == name_ && !plain) plain = std::move(fn);
-  }
-  void method(std::string_view name, std::function<void(const std::string&)> fn) override {
-    if (name == name_ && !withText) withText = std::move(fn);
-  }
-
- private:
-  std::string_view name_;
-};
 
 }  // namespace
 
@@ -528,11 +491,8 @@ SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::buildScene(const std::string& name, std::vector<GameObject*>& roots, std::string& error) {
   fs::path file = assetDir_ / "scenes" / (name + ".json");
-  auto text = readText(file);
-  if (!text) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
+  auto text = readTextFile(file, error);
+  if (!text) return false;
   return buildSceneFromText(*text, file.string(), roots, error);
 }
 
@@ -570,9 +530,10 @@ bool SceneLoader::buildSceneFromText(const std::string& text, const std::string&
 TemplateRef SceneLoader::findTemplate(std::string_view name, std::string& error) {
   if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef{it->second};
   fs::path file = assetDir_ / "templates" / (std::string(name) + ".json");
-  auto text = readText(file);
+  std::string readError;
+  auto text = readTextFile(file, readError);
   if (!text) {
-    error = "no template \"" + std::string(name) + "\" (" + file.string() + " cannot be read)";
+    error = "no template \"" + std::string(name) + "\" (" + readError + ")";
     return {};
   }
   Json doc = Json::parse(*text, nullptr, false);

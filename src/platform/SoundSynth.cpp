@@ -26,20 +26,7 @@ constexpr double kReleaseMs = 8.0;
 // Noise must sound the same on every run and machine.
 constexpr uint32_t kNoiseSeed = 0x2545F491u;
 
-struct FormatError {
-  std::string path;
-  std::string what;
-};
-
-[[noreturn]] void fail(const std::string& path, const std::string& what) { throw FormatError{path, what}; }
-
-void rejectUnknownKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
-  for (const auto& item : object.items()) {
-    bool isKnown = false;
-    for (std::string_view k : known) isKnown = isKnown || item.key() == k;
-    if (!isKnown) fail(path, "unknown key \"" + item.key() + "\"");
-  }
-}
+[[noreturn]] void fail(const std::string& path, const std::string& what) { failJson(path, what); }
 
 std::string formatNumber(double value) {
   std::ostringstream out;
@@ -211,7 +198,7 @@ std::optional<SoundDescription> parseSoundDescription(std::string_view jsonText,
     SoundDescription description = parseDocument(*doc);
     description.name = std::filesystem::path(std::string(fileName)).stem().string();
     return description;
-  } catch (const FormatError& e) {
+  } catch (const JsonFormatError& e) {
     error = std::string(fileName) + ": " + (e.path.empty() ? "" : e.path + ": ") + e.what;
     return std::nullopt;
   }
