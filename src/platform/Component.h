@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,13 +16,19 @@ class Collider2D;
 class Fields;
 class Sequence;
 
-/// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces.
-#define ZT_COMPONENT(Name)                                  \
- public:                                                    \
-  static constexpr std::string_view kKind = #Name;          \
-  std::string_view kind() const override { return kKind; } \
-                                                            \
+/// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces,
+/// and which of the per-tick hooks the class overrides, so the frame skips the others.
+#define ZT_COMPONENT(Name)                                                      \
+ public:                                                                        \
+  static constexpr std::string_view kKind = #Name;                              \
+  std::string_view kind() const override { return kKind; }                      \
+  unsigned tickHooks() const override { return ::zt::tickHooksOf<Name>(); }     \
+                                                                                \
  private:
+
+/// The hooks the engine calls on every tick or frame; a component that overrides none of them
+/// is left out of those loops.
+enum TickHook : unsigned { kPhysicsTickHook = 1, kFrameTickHook = 2, kLateFrameTickHook = 4, kAllTickHooks = 7 };
 
 /// A behaviour attached to a scene object. The engine owns it and calls its hooks.
 class Component {
@@ -33,6 +40,8 @@ class Component {
 
   /// The registered kind name (the class name).
   virtual std::string_view kind() const = 0;
+  /// The per-tick hooks this class overrides (`ZT_COMPONENT` works it out).
+  virtual unsigned tickHooks() const { return kAllTickHooks; }
 
   /// The object this component is attached to.
   GameObject& gameObject() const { return *object_; }
@@ -92,8 +101,19 @@ class Component {
   bool enabled_ = true;
   bool started_ = false;
   bool created_ = false;
+  unsigned tickHooks_ = kAllTickHooks;
   std::shared_ptr<LifeToken> token_;
 };
+
+/// Which per-tick hooks `T` overrides: a member pointer still typed as Component's was not.
+template <class T>
+constexpr unsigned tickHooksOf() {
+  unsigned hooks = 0;
+  if (!std::is_same_v<decltype(&T::physicsTick), void (Component::*)()>) hooks |= kPhysicsTickHook;
+  if (!std::is_same_v<decltype(&T::frameTick), void (Component::*)()>) hooks |= kFrameTickHook;
+  if (!std::is_same_v<decltype(&T::lateFrameTick), void (Component::*)()>) hooks |= kLateFrameTickHook;
+  return hooks;
+}
 
 }  // namespace zt
 

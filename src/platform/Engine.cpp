@@ -174,15 +174,16 @@ void Engine::runStartHooks() {
   }
 }
 
-void Engine::dispatch(void (Component::*hook)()) {
-  std::vector<Component*> all = world_.componentsInOrder();
-  for (auto* c : all)
+void Engine::dispatch(TickHook which, void (Component::*hook)()) {
+  // A copy: hooks may add or destroy objects, which rebuilds the world's lists.
+  std::vector<Component*> ticking = world_.componentsWithHook(which);
+  for (auto* c : ticking)
     if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
 }
 
 void Engine::runPhysicsTick() {
   clock_.advanceTick();
-  dispatch(&Component::physicsTick);
+  dispatch(kPhysicsTickHook, &Component::physicsTick);
   auto contacts = physics_->step(world_);
   for (auto& contact : contacts) {
     Collider2D* a = contact.a.get();
@@ -206,10 +207,10 @@ void Engine::runFrame(double realSeconds) {
   runStartHooks();
   int ticks = clock_.beginFrame(realSeconds);
   for (int i = 0; i < ticks; ++i) runPhysicsTick();
-  dispatch(&Component::frameTick);
+  dispatch(kFrameTickHook, &Component::frameTick);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeSequences(*this);
   scheduler_.resumeDue(clock_.time(), frame_);
-  dispatch(&Component::lateFrameTick);
+  dispatch(kLateFrameTickHook, &Component::lateFrameTick);
   scheduler_.dropDeadOwners();
   world_.removeDestroyed(clock_.time());
   if (onFrameEnd) onFrameEnd();

@@ -130,7 +130,7 @@ class Engine {
   bool loadSceneNow(const std::string& name, std::string* error);
   void runStartHooks();
   void runPhysicsTick();
-  void dispatch(void (Component::*hook)());
+  void dispatch(TickHook which, void (Component::*hook)());
 
   EngineOptions options_;
   Engine* previous_ = nullptr;

@@ -56,6 +56,7 @@ std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + 
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
+  component->tickHooks_ = component->tickHooks();
   components_.push_back(std::move(component));
   world_->invalidateOrder();
   return *components_.back();

@@ -108,6 +108,8 @@ Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listen
   world_->SetContactListener(listener_.get());
   // Sleeping bodies miss contacts.
   world_->SetAllowSleeping(false);
+  // Bodies are only ever placed, never pushed: there is no impact time to solve for.
+  world_->SetContinuousPhysics(false);
 }
 
 Physics2D::~Physics2D() {

@@ -157,8 +157,18 @@ const std::vector<Component*>& World::componentsInOrder() {
     }
   };
   walk(roots_);
+  for (auto& list : withHook_) list.clear();
+  for (auto* c : ordered_)
+    for (int i = 0; i < 3; ++i)
+      if (c->tickHooks_ & (1u << i)) withHook_[i].push_back(c);
   orderDirty_ = false;
   return ordered_;
+}
+
+const std::vector<Component*>& World::componentsWithHook(TickHook hook) {
+  componentsInOrder();
+  int index = hook == kPhysicsTickHook ? 0 : hook == kFrameTickHook ? 1 : 2;
+  return withHook_[index];
 }
 
 }  // namespace zt

@@ -189,6 +189,15 @@ TEST(EngineFrame, DelayedDestroyHappensWhenGameTimeIsDue) {
   EXPECT_EQ(find("Parent"), nullptr);
 }
 
+TEST(EngineFrame, OnlyTheTickHooksAClassOverridesAreCalled) {
+  static_assert(tickHooksOf<Probe>() == kAllTickHooks);
+  static_assert(tickHooksOf<Keeper>() == 0);
+  static_assert(tickHooksOf<Waiter>() == 0);
+  test::TestEngine t(test::fixtureAssets("core"), registerProbes);
+  t.start("first");
+  EXPECT_EQ(Engine::current().world().componentsWithHook(kFrameTickHook).size(), 5u);  // three probes, two dots
+}
+
 TEST(EngineFrame, ASystemAddedWhileSystemsRunJoinsSafely) {
   test::TestEngine t(test::fixtureAssets("core"), registerProbes);
   t.start("empty");
