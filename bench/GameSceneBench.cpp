@@ -99,7 +99,8 @@ void BM_GameSceneFrameAllMoving(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameSceneFrameAllMoving)->Unit(benchmark::kMicrosecond);
 

@@ -48,7 +48,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     uint64_t seed = 0;
     auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
     if (ec != std::errc() || end != seedText.data() + seedText.size()) {
-      std::cerr << "zantor: --seed: expected a whole number from 0 to 18446744073709551615, got \"" << seedText << "\"\n";
+      std::cerr << "zantor: --seed: expected a whole number from 0 to 18446744073709551615, got \"" << seedText
+                << "\"\n";
       out.exitCode = 2;
     } else {
       o.seed = seed;

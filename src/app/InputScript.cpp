@@ -72,7 +72,8 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       std::getline(in, a);
       a.erase(0, a.find_first_not_of(" \t"));
       while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
-      if (a.empty() || SDL_GetKeyFromName(a.c_str()) == SDLK_UNKNOWN) return fail("\"" + a + "\" is not an SDL key name");
+      if (a.empty() || SDL_GetKeyFromName(a.c_str()) == SDLK_UNKNOWN)
+        return fail("\"" + a + "\" is not an SDL key name");
       e.kind = InputEvent::Kind::Key;
       e.name = SDL_GetKeyName(SDL_GetKeyFromName(a.c_str()));
     } else if (kind == "stick") {
@@ -81,7 +82,8 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       std::string w;
       while (in >> w) words.push_back(w);
       if (words.size() < 3) return fail("stick needs an object name and two values");
-      if (!parseFloat(words[words.size() - 2], e.x) || !parseFloat(words.back(), e.y) || std::fabs(e.x) > 1 || std::fabs(e.y) > 1)
+      if (!parseFloat(words[words.size() - 2], e.x) || !parseFloat(words.back(), e.y) || std::fabs(e.x) > 1 ||
+          std::fabs(e.y) > 1)
         return fail("stick values must be numbers from -1 to 1");
       for (size_t i = 0; i + 2 < words.size(); ++i) e.name += (i ? " " : "") + words[i];
       e.kind = InputEvent::Kind::Stick;

@@ -13,15 +13,15 @@ struct InputEvent {
   enum class Kind { Axis, Key, Stick, Text, Click, Quit };
   int64_t frame = 0;
   Kind kind = Kind::Key;
-  std::string name;   ///< axis name, key name, stick object name or click path
-  float x = 0, y = 0; ///< axis value, or stick values
-  std::string text;   ///< typed text
+  std::string name;    ///< axis name, key name, stick object name or click path
+  float x = 0, y = 0;  ///< axis value, or stick values
+  std::string text;    ///< typed text
 };
 
 /// A parsed script with the seed and scene a recording was made with, when it says so.
 struct InputScript {
-  std::vector<InputEvent> events;  ///< in frame order (stable for one frame)
-  std::optional<uint64_t> seed;    ///< from a "# seed N" line
+  std::vector<InputEvent> events;    ///< in frame order (stable for one frame)
+  std::optional<uint64_t> seed;      ///< from a "# seed N" line
   std::optional<std::string> scene;  ///< from a "# scene NAME" line
 };
 

@@ -7,13 +7,13 @@
 /// The parsed command line.
 struct RunOptions {
   bool headless = false;
-  std::optional<std::string> scene;       ///< start scene; default: build position 0
-  std::optional<int64_t> frames;          ///< stop after this many frames
-  std::optional<uint64_t> seed;           ///< random seed; default from the clock
-  std::optional<std::string> inputFile;   ///< input script to play instead of the devices
-  std::optional<std::string> recordFile;  ///< where to write this run's input as a script
-  std::optional<std::string> traceFile;   ///< where to write the trace
-  std::optional<std::string> dataDir;     ///< stored settings and other data
+  std::optional<std::string> scene;           ///< start scene; default: build position 0
+  std::optional<int64_t> frames;              ///< stop after this many frames
+  std::optional<uint64_t> seed;               ///< random seed; default from the clock
+  std::optional<std::string> inputFile;       ///< input script to play instead of the devices
+  std::optional<std::string> recordFile;      ///< where to write this run's input as a script
+  std::optional<std::string> traceFile;       ///< where to write the trace
+  std::optional<std::string> dataDir;         ///< stored settings and other data
   std::optional<std::string> screenshotFile;  ///< PNG of the last frame, written on exit
   bool debugDraw = false;
 };

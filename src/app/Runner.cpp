@@ -36,7 +36,6 @@ uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
 }
 
-
 }  // namespace
 
 int runGame(const RunOptions& options) {
@@ -87,9 +86,8 @@ int runGame(const RunOptions& options) {
   std::vector<zt::LogSink> sinks;
   sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
   if (trace)
-    sinks.push_back([&trace, &enginePtr](std::string_view line) {
-      trace->logLine(enginePtr ? enginePtr->frame() : 0, line);
-    });
+    sinks.push_back(
+        [&trace, &enginePtr](std::string_view line) { trace->logLine(enginePtr ? enginePtr->frame() : 0, line); });
   zt::setLogSinks(std::move(sinks));
   // The sinks refer to this function's locals; they must not outlive it on any way out.
   struct SinkReset {
@@ -117,8 +115,8 @@ int runGame(const RunOptions& options) {
     }
   }
 
-  std::string scene = options.scene ? *options.scene
-                      : scriptScene ? *scriptScene
+  std::string scene = options.scene                   ? *options.scene
+                      : scriptScene                   ? *scriptScene
                       : engine->buildScenes().empty() ? std::string()
                                                       : engine->buildScenes().front();
   if (scene.empty()) {

@@ -78,7 +78,9 @@ bool AI::followCorridor() {
 
 std::array<TileManager::Tile*, 4> AI::allowedNeighbours() const {
   zt::Vec3 h = ghost->direction();
-  auto allow = [](TileManager::Tile* link, bool reverses) { return link && !link->occupied && !reverses ? link : nullptr; };
+  auto allow = [](TileManager::Tile* link, bool reverses) {
+    return link && !link->occupied && !reverses ? link : nullptr;
+  };
   return {allow(currentTile->up, h.y < 0), allow(currentTile->down, h.y > 0), allow(currentTile->left, h.x > 0),
           allow(currentTile->right, h.x < 0)};
 }
@@ -113,8 +115,8 @@ void AI::RunLogic() {
     if (t) choices[static_cast<size_t>(count++)] = t;
   if (count == 0) return;
   TileManager::Tile* chosen = choices[static_cast<size_t>(zt::randomRange(0, count))];
-  ghost->setDirection(zt::Vec3(static_cast<float>(chosen->x - currentTile->x),
-                               static_cast<float>(chosen->y - currentTile->y), 0));
+  ghost->setDirection(
+      zt::Vec3(static_cast<float>(chosen->x - currentTile->x), static_cast<float>(chosen->y - currentTile->y), 0));
 }
 
 TileManager::Tile* AI::GetTargetTilePerGhost() {

@@ -20,9 +20,9 @@ class AI : public zt::Component {
   zt::Ref<TileManager> manager;
 
  public:
-  zt::Ref<GhostMove> ghost;                   ///< the ghost this component steers
-  TileManager::Tile* nextTile = nullptr;      ///< the tile ahead in the heading
-  TileManager::Tile* targetTile = nullptr;    ///< the chase target of the last chase decision
+  zt::Ref<GhostMove> ghost;                 ///< the ghost this component steers
+  TileManager::Tile* nextTile = nullptr;    ///< the tile ahead in the heading
+  TileManager::Tile* targetTile = nullptr;  ///< the chase target of the last chase decision
 
  private:
   TileManager::Tile* currentTile = nullptr;

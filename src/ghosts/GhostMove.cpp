@@ -116,8 +116,7 @@ void GhostMove::InitializeWaypoints(State st) {
       for (zt::Vec2 point : WaypointScript::scatterLoop(WaypointScript::forGhost(gameObject().name())))
         waypoints.push_back(point);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -183,10 +182,14 @@ void GhostMove::Init() {
     const std::string& frame = sprite->frameName();
     if (!frame.empty()) {
       switch (frame.back()) {
-        case '0': case '1': setDirection({1, 0, 0}); break;
-        case '2': case '3': setDirection({-1, 0, 0}); break;
-        case '4': case '5': setDirection({0, 1, 0}); break;
-        case '6': case '7': setDirection({0, -1, 0}); break;
+        case '0':
+        case '1': setDirection({1, 0, 0}); break;
+        case '2':
+        case '3': setDirection({-1, 0, 0}); break;
+        case '4':
+        case '5': setDirection({0, 1, 0}); break;
+        case '6':
+        case '7': setDirection({0, -1, 0}); break;
         default: break;
       }
     }

@@ -23,10 +23,10 @@ class GhostMove : public zt::Component {
   std::deque<zt::Vec3> waypoints;
 
  public:
-  zt::Vec3 _direction;       ///< the heading
-  float speed = 0.3f;        ///< greatest distance moved in one physics tick, in tiles
-  float scatterLength = 5;   ///< seconds spent in Scatter
-  float waitLength = 0;      ///< seconds waited on top of the ready delay
+  zt::Vec3 _direction;      ///< the heading
+  float speed = 0.3f;       ///< greatest distance moved in one physics tick, in tiles
+  float scatterLength = 5;  ///< seconds spent in Scatter
+  float waitLength = 0;     ///< seconds waited on top of the ready delay
 
  private:
   float timeToEndScatter = 0;
@@ -39,8 +39,8 @@ class GhostMove : public zt::Component {
   bool isWhite = false;
 
  public:
-  zt::Ref<GameGUINavigation> GUINav;    ///< supplies the ready delay
-  zt::Ref<PlayerController> chomper;    ///< credited when this ghost is eaten
+  zt::Ref<GameGUINavigation> GUINav;  ///< supplies the ready delay
+  zt::Ref<PlayerController> chomper;  ///< credited when this ghost is eaten
 
  private:
   zt::Ref<GameManager> _gm;

@@ -14,12 +14,12 @@ class GameManager : public zt::Component {
   /// The run state.
   enum class GameState : int32_t { Init = 0, Game = 1, Dead = 2, Scores = 3 };
 
-  static inline int32_t Level = 0;                 ///< levels cleared in this run
-  static inline int32_t lives = 3;                 ///< lives left
+  static inline int32_t Level = 0;  ///< levels cleared in this run
+  static inline int32_t lives = 3;  ///< lives left
   static inline GameState gameState = GameState::Init;
-  static inline bool scared = false;               ///< the ghosts are frightened
-  static inline int32_t score = 0;                 ///< the run's points
-  static inline zt::Ref<GameManager> _instance;    ///< the single live instance
+  static inline bool scared = false;             ///< the ghosts are frightened
+  static inline int32_t score = 0;               ///< the run's points
+  static inline zt::Ref<GameManager> _instance;  ///< the single live instance
 
   /// Puts the class-wide values back to their program-start values.
   static void resetStatics();

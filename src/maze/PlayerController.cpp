@@ -54,8 +54,7 @@ void PlayerController::physicsTick() {
       if (!_deadPlaying) startSequence(PlayDeadAnimation());
       break;
     case GameManager::GameState::Init:
-    case GameManager::GameState::Scores:
-      break;
+    case GameManager::GameState::Scores: break;
   }
 }
 

@@ -13,11 +13,11 @@ class TileManager : public zt::Component {
   class Tile {
    public:
     Tile(int32_t x_in, int32_t y_in);
-    int32_t x;            ///< column, 1 to 28
-    int32_t y;            ///< row, 1 to 31, 31 the top row
-    bool occupied;        ///< a wall tile
+    int32_t x;              ///< column, 1 to 28
+    int32_t y;              ///< row, 1 to 31, 31 the top row
+    bool occupied;          ///< a wall tile
     int32_t adjacentCount;  ///< number of links (0 to 4)
-    bool isIntersection;  ///< three or more links
+    bool isIntersection;    ///< three or more links
     Tile* left = nullptr;   ///< the linked open tile at (x - 1, y), or none
     Tile* right = nullptr;  ///< the linked open tile at (x + 1, y), or none
     Tile* up = nullptr;     ///< the linked open tile at (x, y + 1), or none

@@ -13,8 +13,8 @@ class Text;
 class UIScript : public zt::Component {
   ZT_COMPONENT(UIScript)
  public:
-  int32_t high = 0;                     ///< the high score shown
-  int32_t score = 0;                    ///< the score shown
+  int32_t high = 0;                       ///< the high score shown
+  int32_t score = 0;                      ///< the score shown
   std::vector<zt::Ref<zt::Image>> lives;  ///< the life icons, first to last
 
  private:

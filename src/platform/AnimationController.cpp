@@ -164,14 +164,10 @@ bool headingHolds(AnimationCondition::Heading heading, float x, float y) {
   // non-zero vector and none for the zero vector.
   const bool horizontal = std::fabs(x) >= std::fabs(y);
   switch (heading) {
-    case AnimationCondition::Heading::Right:
-      return horizontal && x > 0.0f;
-    case AnimationCondition::Heading::Left:
-      return horizontal && x < 0.0f;
-    case AnimationCondition::Heading::Up:
-      return !horizontal && y > 0.0f;
-    case AnimationCondition::Heading::Down:
-      return !horizontal && y < 0.0f;
+    case AnimationCondition::Heading::Right: return horizontal && x > 0.0f;
+    case AnimationCondition::Heading::Left: return horizontal && x < 0.0f;
+    case AnimationCondition::Heading::Up: return !horizontal && y > 0.0f;
+    case AnimationCondition::Heading::Down: return !horizontal && y < 0.0f;
   }
   return false;
 }
@@ -179,16 +175,11 @@ bool headingHolds(AnimationCondition::Heading heading, float x, float y) {
 bool conditionHolds(const AnimationCondition& c, const std::map<std::string, float>& floats,
                     const std::map<std::string, bool>& bools) {
   switch (c.kind) {
-    case AnimationCondition::Kind::BoolEquals:
-      return boolParameter(bools, c.parameter) == c.boolValue;
-    case AnimationCondition::Kind::Greater:
-      return floatParameter(floats, c.parameter) > c.threshold;
-    case AnimationCondition::Kind::Less:
-      return floatParameter(floats, c.parameter) < c.threshold;
-    case AnimationCondition::Kind::GreaterOrEqual:
-      return floatParameter(floats, c.parameter) >= c.threshold;
-    case AnimationCondition::Kind::LessOrEqual:
-      return floatParameter(floats, c.parameter) <= c.threshold;
+    case AnimationCondition::Kind::BoolEquals: return boolParameter(bools, c.parameter) == c.boolValue;
+    case AnimationCondition::Kind::Greater: return floatParameter(floats, c.parameter) > c.threshold;
+    case AnimationCondition::Kind::Less: return floatParameter(floats, c.parameter) < c.threshold;
+    case AnimationCondition::Kind::GreaterOrEqual: return floatParameter(floats, c.parameter) >= c.threshold;
+    case AnimationCondition::Kind::LessOrEqual: return floatParameter(floats, c.parameter) <= c.threshold;
     case AnimationCondition::Kind::Axis:
       return headingHolds(c.heading, floatParameter(floats, "DirX"), floatParameter(floats, "DirY"));
   }

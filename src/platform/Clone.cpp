@@ -33,9 +33,9 @@ struct CopyMap {
   }
 };
 
-using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, std::vector<std::string>,
-                           std::vector<float>, TemplateRef, std::vector<TemplateRef>, std::vector<MethodBinding>,
-                           std::vector<RefTarget>>;
+using Value =
+    std::variant<bool, int, float, std::string, Vec2, Vec3, Color, std::vector<std::string>, std::vector<float>,
+                 TemplateRef, std::vector<TemplateRef>, std::vector<MethodBinding>, std::vector<RefTarget>>;
 
 /// One described field of the original: its name and value.
 struct Item {
@@ -74,7 +74,6 @@ class Capture : public Fields {
     return slot.current ? slot.current() : std::vector<RefTarget>{};
   }
 };
-
 
 /// Writes the captured values into the copy's fields, remapping references into the subtree.
 class Apply : public Fields {
@@ -148,7 +147,8 @@ class Apply : public Fields {
 };
 
 /// Makes the objects and empty components of the copy; false names the kind that cannot be made.
-bool copyStructure(GameObject& original, GameObject* parent, CopyMap& map, GameObject*& made, std::string& missingKind) {
+bool copyStructure(GameObject& original, GameObject* parent, CopyMap& map, GameObject*& made,
+                   std::string& missingKind) {
   Engine& engine = Engine::current();
   GameObject& copy = engine.world().create(original.name(), parent);
   made = &copy;

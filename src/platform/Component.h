@@ -18,12 +18,12 @@ class Sequence;
 
 /// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces,
 /// and which of the per-tick hooks the class overrides, so the frame skips the others.
-#define ZT_COMPONENT(Name)                                                      \
- public:                                                                        \
-  static constexpr std::string_view kKind = #Name;                              \
-  std::string_view kind() const override { return kKind; }                      \
-  unsigned tickHooks() const override { return ::zt::tickHooksOf<Name>(); }     \
-                                                                                \
+#define ZT_COMPONENT(Name)                                                  \
+ public:                                                                    \
+  static constexpr std::string_view kKind = #Name;                          \
+  std::string_view kind() const override { return kKind; }                  \
+  unsigned tickHooks() const override { return ::zt::tickHooksOf<Name>(); } \
+                                                                            \
  private:
 
 /// The hooks the engine calls on every tick or frame; a component that overrides none of them

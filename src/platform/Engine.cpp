@@ -139,7 +139,8 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
   for (auto* root : roots) runCreateHooks(*root);
   std::vector<Component*> all = world_.componentsInOrder();
   for (auto* c : all)
-    if (c->token_->alive && c->created_ && c->gameObject().activeInHierarchy()) c->onSceneLoaded(activeName_, activeIndex_);
+    if (c->token_->alive && c->created_ && c->gameObject().activeInHierarchy())
+      c->onSceneLoaded(activeName_, activeIndex_);
   return true;
 }
 
@@ -222,7 +223,9 @@ void Engine::runFrame(double realSeconds) {
 GameObject* find(std::string_view nameOrPath) { return Engine::current().world().find(nameOrPath); }
 GameObject* findWithTag(std::string_view tag) { return Engine::current().world().findWithTag(tag); }
 std::vector<GameObject*> findAllWithTag(std::string_view tag) { return Engine::current().world().findAllWithTag(tag); }
-GameObject& createObject(std::string name, GameObject* parent) { return Engine::current().world().create(std::move(name), parent); }
+GameObject& createObject(std::string name, GameObject* parent) {
+  return Engine::current().world().create(std::move(name), parent);
+}
 
 void destroy(GameObject& object, float delaySeconds) {
   Engine& e = Engine::current();
@@ -239,7 +242,9 @@ double time() { return Engine::current().clock().time(); }
 float deltaTime() { return Engine::current().clock().deltaTime(); }
 float timeScale() { return Engine::current().clock().timeScale(); }
 void setTimeScale(float scale) { Engine::current().clock().setTimeScale(scale); }
-int randomRange(int minInclusive, int maxExclusive) { return Engine::current().random().range(minInclusive, maxExclusive); }
+int randomRange(int minInclusive, int maxExclusive) {
+  return Engine::current().random().range(minInclusive, maxExclusive);
+}
 StoredSettings& storedSettings() { return Engine::current().settings(); }
 const Input& input() { return Engine::current().input(); }
 void quit() { Engine::current().requestQuit(); }

@@ -2,7 +2,8 @@
 
 namespace zt {
 
-std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName, std::string& error) {
+std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName,
+                                                    std::string& error) {
   try {
     return nlohmann::ordered_json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

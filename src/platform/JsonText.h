@@ -11,7 +11,8 @@ namespace zt {
 
 /// The document in `text`, or nothing with `error` set to "FILE: invalid JSON: ..." (the
 /// parser's line and column included).
-std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName, std::string& error);
+std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName,
+                                                    std::string& error);
 
 /// A fault at a place in a loaded document ("states[2].fps"), thrown inside a loader and turned
 /// into its one-line error there.

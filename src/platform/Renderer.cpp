@@ -350,7 +350,8 @@ class Renderer::Frame {
         if (auto* map = collider->get<Tilemap>(); map && map->cellSize > 0)
           for (int y = 0; y < map->height(); ++y)
             for (int x = 0; x < map->width(); ++x)
-              if (map->hasTile({x, y})) wire(map->cellCenter({x, y}) + collider->offset, {map->cellSize, map->cellSize}, c);
+              if (map->hasTile({x, y}))
+                wire(map->cellCenter({x, y}) + collider->offset, {map->cellSize, map->cellSize}, c);
       }
     }
     if (auto* queue = engine_.system<DebugDrawQueue>())
@@ -383,7 +384,8 @@ SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sh
   const SpriteFrame* f = assets.frame(sheet, frame);
   if (!f) return nullptr;
   // 0xRRGGBBAA words are exactly SDL's RGBA8888 packed format.
-  SDL_Texture* texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, f->width, f->height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, f->width, f->height);
   if (!texture) return nullptr;
   SDL_UpdateTexture(texture, nullptr, f->rgba.data(), f->width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

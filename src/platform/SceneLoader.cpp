@@ -28,7 +28,6 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-
 std::string typeName(const Json& j) { return j.type_name(); }
 
 float toFloat(const Json& j, const std::string& what) {
@@ -81,7 +80,8 @@ struct RefText {
 RefText parseRef(const Json& j) {
   if (!j.is_string()) throw std::invalid_argument("expected a reference \"@path\", found " + typeName(j));
   std::string s = j.get<std::string>();
-  if (s.empty() || s[0] != '@') throw std::invalid_argument("expected a reference starting with '@', found \"" + s + "\"");
+  if (s.empty() || s[0] != '@')
+    throw std::invalid_argument("expected a reference starting with '@', found \"" + s + "\"");
   s.erase(0, 1);
   RefText out;
   size_t hash = s.rfind('#');
@@ -94,14 +94,12 @@ RefText parseRef(const Json& j) {
   return out;
 }
 
-
 }  // namespace
 
 /// One build: a scene or a template copy. Objects are made first, references resolved after.
 class SceneLoader::Build {
  public:
-  Build(SceneLoader& loader, World& world, std::string file)
-      : loader_(loader), world_(world), file_(std::move(file)) {}
+  Build(SceneLoader& loader, World& world, std::string file) : loader_(loader), world_(world), file_(std::move(file)) {}
 
   GameObject& object(const Json& j, GameObject* parent) {
     std::string where = parent ? parent->path() + "/" : "";
@@ -122,13 +120,14 @@ class SceneLoader::Build {
       if (!templ) throw LoadError(file_ + ": object '" + where + nameOf(j) + "': " + error);
       made = &object(templ.def->object, parent);
     } else {
-      if (!j.contains("name") || !j["name"].is_string()) fail(where + "?", "", "name", "every object needs a \"name\" text");
+      if (!j.contains("name") || !j["name"].is_string())
+        fail(where + "?", "", "name", "every object needs a \"name\" text");
       made = &world_.create(j["name"].get<std::string>(), parent);
     }
     GameObject& o = *made;
     created_.push_back(&o);
-    static const std::set<std::string> known = {"name", "tag", "active", "position", "components",
-                                                "children", "template", "set", "grid"};
+    static const std::set<std::string> known = {"name",     "tag",      "active", "position", "components",
+                                                "children", "template", "set",    "grid"};
     for (auto& [key, _] : j.items())
       if (!known.count(key)) fail(o.path(), "", key, "unknown object key");
     if (j.contains("name")) {
@@ -174,7 +173,8 @@ class SceneLoader::Build {
       }
       if (!r.slot.bind(*target, named))
         fail(r.holder->path(), r.kind, r.field,
-             "object \"" + r.text.path + "\" has no " + std::string(r.slot.wantedKind.empty() ? "such component" : r.slot.wantedKind));
+             "object \"" + r.text.path + "\" has no " +
+                 std::string(r.slot.wantedKind.empty() ? "such component" : r.slot.wantedKind));
     }
     for (auto& b : bindings_) {
       MethodBinding& binding = (*b.list)[b.index];
@@ -205,7 +205,8 @@ class SceneLoader::Build {
     world_.removeDestroyed(-1e300);
   }
 
-  [[noreturn]] void fail(const std::string& object, std::string_view kind, std::string_view field, const std::string& what) {
+  [[noreturn]] void fail(const std::string& object, std::string_view kind, std::string_view field,
+                         const std::string& what) {
     std::string msg = file_ + ": object '" + object + "'";
     if (!kind.empty()) msg += ": component '" + std::string(kind) + "'";
     if (!field.empty()) msg += ": field '" + std::string(field) + "'";
@@ -293,10 +294,12 @@ class SceneLoader::Build {
       fail(o.path(), "", "grid", e.what());
     }
     if (!g.contains("rows") || !g["rows"].is_array()) fail(o.path(), "", "grid", "\"rows\" must be a list of texts");
-    if (!g.contains("cells") || !g["cells"].is_object()) fail(o.path(), "", "grid", "\"cells\" must map characters to template names");
+    if (!g.contains("cells") || !g["cells"].is_object())
+      fail(o.path(), "", "grid", "\"cells\" must map characters to template names");
     std::map<char, TemplateRef> cells;
     for (auto& [ch, name] : g["cells"].items()) {
-      if (ch.size() != 1 || !name.is_string()) fail(o.path(), "", "grid", "\"cells\" keys are single characters, values template names");
+      if (ch.size() != 1 || !name.is_string())
+        fail(o.path(), "", "grid", "\"cells\" keys are single characters, values template names");
       std::string error;
       TemplateRef t = loader_.findTemplate(name.get<std::string>(), error);
       if (!t) fail(o.path(), "", "grid", error);
@@ -310,7 +313,8 @@ class SceneLoader::Build {
         auto it = cells.find(text[col]);
         if (it == cells.end()) continue;
         GameObject& copy = object(it->second.def->object, &o);
-        copy.setLocalPosition(Vec3(origin.x + static_cast<float>(col) * step.x, origin.y + static_cast<float>(row) * step.y));
+        copy.setLocalPosition(
+            Vec3(origin.x + static_cast<float>(col) * step.x, origin.y + static_cast<float>(row) * step.y));
       }
       ++row;
     }
@@ -496,8 +500,8 @@ bool SceneLoader::buildScene(const std::string& name, std::vector<GameObject*>& 
   return buildSceneFromText(*text, file.string(), roots, error);
 }
 
-bool SceneLoader::buildSceneFromText(const std::string& text, const std::string& fileLabel, std::vector<GameObject*>& roots,
-                                     std::string& error) {
+bool SceneLoader::buildSceneFromText(const std::string& text, const std::string& fileLabel,
+                                     std::vector<GameObject*>& roots, std::string& error) {
   Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     // Parse again with exceptions on to get the position of the fault.

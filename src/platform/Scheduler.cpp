@@ -47,11 +47,9 @@ bool Scheduler::isDue(const Sequence::promise_type& p, double now, int64_t frame
     case Sequence::promise_type::Wait::Seconds:
       // Game time is whole ticks; the tolerance absorbs the rounding of seconds to ticks.
       return now + 1e-9 >= p.until;
-    case Sequence::promise_type::Wait::Until:
-      return !p.ready || p.ready();
+    case Sequence::promise_type::Wait::Until: return !p.ready || p.ready();
     case Sequence::promise_type::Wait::Frame:
-    case Sequence::promise_type::Wait::None:
-      return true;
+    case Sequence::promise_type::Wait::None: return true;
   }
   return true;
 }

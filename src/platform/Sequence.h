@@ -23,13 +23,11 @@ class Sequence {
   struct promise_type {
     enum class Wait { None, Seconds, Frame, Until };
     Wait wait = Wait::None;
-    double until = 0;           // game-clock seconds, for Seconds
-    int64_t suspendedFrame = 0; // the frame the wait began in; waits end in a later frame
+    double until = 0;             // game-clock seconds, for Seconds
+    int64_t suspendedFrame = 0;   // the frame the wait began in; waits end in a later frame
     std::function<bool()> ready;  // for Until
 
-    Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

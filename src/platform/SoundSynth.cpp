@@ -86,7 +86,8 @@ SoundSegment parseSegment(const Json& object, const std::string& path) {
 std::vector<SoundSegment> parseVoice(const Json& list, const std::string& path) {
   if (!list.is_array() || list.empty()) fail(path, "must be a non-empty list of segments");
   std::vector<SoundSegment> segments;
-  for (size_t i = 0; i < list.size(); ++i) segments.push_back(parseSegment(list[i], path + "[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < list.size(); ++i)
+    segments.push_back(parseSegment(list[i], path + "[" + std::to_string(i) + "]"));
   return segments;
 }
 
@@ -157,21 +158,11 @@ void renderVoice(const std::vector<SoundSegment>& voice, std::vector<double>& mi
     for (size_t i = 0; i < count; ++i) {
       double value = 0.0;
       switch (s.wave) {
-        case SynthWave::Square:
-          value = phase < s.duty ? 1.0 : -1.0;
-          break;
-        case SynthWave::Triangle:
-          value = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-          break;
-        case SynthWave::Saw:
-          value = 2.0 * phase - 1.0;
-          break;
-        case SynthWave::Sine:
-          value = std::sin(2.0 * std::numbers::pi * phase);
-          break;
-        case SynthWave::Noise:
-          value = noiseValue;
-          break;
+        case SynthWave::Square: value = phase < s.duty ? 1.0 : -1.0; break;
+        case SynthWave::Triangle: value = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
+        case SynthWave::Saw: value = 2.0 * phase - 1.0; break;
+        case SynthWave::Sine: value = std::sin(2.0 * std::numbers::pi * phase); break;
+        case SynthWave::Noise: value = noiseValue; break;
       }
       double envelope = 1.0;
       if (i < attack) envelope = i / attack;

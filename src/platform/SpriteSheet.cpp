@@ -123,12 +123,9 @@ class Parser {
     if (keyword == "palette") return handlePalette(tokens);
     if (keyword == "frame") return handleFrame(tokens);
     switch (section_) {
-      case Section::Palette:
-        return handlePaletteEntry(tokens);
-      case Section::Frame:
-        return handleRow(tokens);
-      case Section::Header:
-        break;
+      case Section::Palette: return handlePaletteEntry(tokens);
+      case Section::Frame: return handleRow(tokens);
+      case Section::Header: break;
     }
     return fail("expected ppu, palette or frame, found '" + std::string(keyword) + "'");
   }

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // Parses the file's text into values; returns an error description instead when it is not ours.
-std::optional<std::string> parseInto(const std::string& text, std::map<std::string, std::variant<int32_t, std::string>, std::less<>>& out) {
+std::optional<std::string> parseInto(const std::string& text,
+                                     std::map<std::string, std::variant<int32_t, std::string>, std::less<>>& out) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return "not valid JSON";
   if (!doc.is_object()) return "not a JSON object";
@@ -60,7 +61,8 @@ StoredSettings::StoredSettings(fs::path dataDir) : file_(std::move(dataDir) / "s
   std::ifstream in(file_, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::optional<std::string> problem = in ? parseInto(buffer.str(), values_) : std::optional<std::string>("cannot be read");
+  std::optional<std::string> problem =
+      in ? parseInto(buffer.str(), values_) : std::optional<std::string>("cannot be read");
   if (!problem) return;
   values_.clear();
   fs::path aside = asideName(file_);

@@ -172,7 +172,8 @@ void UiSystem::refreshCanvases(Engine& engine) {
   if (!fieldUsable(focused_.get())) focused_ = nullptr;
   if (selected_ && !selected_->available()) selected_ = nullptr;
   for (auto* canvas : shown) {
-    bool wasShown = std::any_of(shownLast_.begin(), shownLast_.end(), [&](const Ref<Canvas>& c) { return c.get() == canvas; });
+    bool wasShown =
+        std::any_of(shownLast_.begin(), shownLast_.end(), [&](const Ref<Canvas>& c) { return c.get() == canvas; });
     if (wasShown) continue;
     // A screen that has just come up takes the keyboard: its first button and its first field.
     std::vector<Button*> buttons = buttonsOf(*canvas);
@@ -222,7 +223,8 @@ void UiSystem::updateHover(Engine& engine, std::optional<Vec2> pointer) {
   }
 }
 
-void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer, const std::vector<std::string>& scriptClicks) {
+void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer,
+                             const std::vector<std::string>& scriptClicks) {
   Input& in = engine.input();
   if (in.pointerPressed() && pointer) {
     GameObject* control = controlOf(uiTargetAt(engine.world(), toUi(*pointer)));

@@ -111,9 +111,7 @@ bool Window::pollEvents(Input& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        open_ = false;
-        break;
+      case SDL_QUIT: open_ = false; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open_ = false;
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && !finger_) input.setPointer(std::nullopt);
@@ -129,12 +127,8 @@ bool Window::pollEvents(Input& input) {
         }
         input.pressKey(SDL_GetKeyName(e.key.keysym.sym));
         break;
-      case SDL_KEYUP:
-        heldKeys_.erase(e.key.keysym.scancode);
-        break;
-      case SDL_TEXTINPUT:
-        input.typeText(e.text.text);
-        break;
+      case SDL_KEYUP: heldKeys_.erase(e.key.keysym.scancode); break;
+      case SDL_TEXTINPUT: input.typeText(e.text.text); break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
           input.setPointer(toReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -174,8 +168,7 @@ bool Window::pollEvents(Input& input) {
       case SDL_CONTROLLERBUTTONDOWN:
         if (const char* key = padKey(e.cbutton.button)) input.pressKey(key);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   updateAxes(input);
@@ -184,8 +177,10 @@ bool Window::pollEvents(Input& input) {
 
 void Window::updateAxes(Input& input) const {
   auto held = [&](SDL_Scancode a, SDL_Scancode b) { return heldKeys_.count(a) || heldKeys_.count(b); };
-  float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) - static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
-  float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) - static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+  float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
+            static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
+  float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
+            static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
   for (auto& [id, pad] : pads_) {
     auto button = [&](SDL_GameControllerButton b) { return static_cast<float>(SDL_GameControllerGetButton(pad, b)); };
     float padH = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);

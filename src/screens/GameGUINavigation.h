@@ -20,7 +20,7 @@ class GameGUINavigation : public zt::Component {
   std::string _errorMsg;
 
  public:
-  float initialDelay = 2.5f;  ///< seconds the ready screen stays up
+  float initialDelay = 2.5f;           ///< seconds the ready screen stays up
   zt::Ref<zt::Canvas> PauseCanvas;     ///< pause screen
   zt::Ref<zt::Canvas> QuitCanvas;      ///< quit-confirmation screen
   zt::Ref<zt::Canvas> ReadyCanvas;     ///< ready screen shown before play

@@ -28,8 +28,8 @@ zt::Sequence GameGUINavigation::AddScore(std::string name, int32_t score) {
   std::string escaped = escapeScoreName(name);
   zt::log("Name: " + name + " Escape: " + escaped);
 
-  auto request = zt::http().get("http://" + host + "/addscore.php?name=" + escaped + "&score=" + scoreText +
-                                "&hash=" + hash);
+  auto request =
+      zt::http().get("http://" + host + "/addscore.php?name=" + escaped + "&score=" + scoreText + "&hash=" + hash);
   co_await request;
   if (request->failed()) {
     zt::log("Error posting results: " + request->error());

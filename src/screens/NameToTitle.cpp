@@ -13,10 +13,8 @@ struct CharacterColour {
 };
 
 constexpr CharacterColour kColours[] = {
-    {"Mr.Quillo", {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}},
-    {"Blinky", {1.0f, 0.0f, 0.0f, 1.0f}},
-    {"Pinky", {254.0f / 255.0f, 152.0f / 255.0f, 203.0f / 255.0f, 1.0f}},
-    {"Inky", {0.0f, 1.0f, 1.0f, 1.0f}},
+    {"Mr.Quillo", {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}},          {"Blinky", {1.0f, 0.0f, 0.0f, 1.0f}},
+    {"Pinky", {254.0f / 255.0f, 152.0f / 255.0f, 203.0f / 255.0f, 1.0f}}, {"Inky", {0.0f, 1.0f, 1.0f, 1.0f}},
     {"Clyde", {254.0f / 255.0f, 203.0f / 255.0f, 51.0f / 255.0f, 1.0f}},
 };
 

@@ -63,9 +63,10 @@ bool fromJson(const std::string& text, highscoreTable::Highscores& out, std::str
     ++row;
     auto score = e.is_object() ? e.find("score") : e.end();
     auto name = e.is_object() ? e.find("name") : e.end();
-    bool scoreOk = e.is_object() && score != e.end() && score->is_number_integer() &&
-                   (score->is_number_unsigned() ? score->get<uint64_t>() <= INT32_MAX
-                                                : score->get<int64_t>() >= INT32_MIN && score->get<int64_t>() <= INT32_MAX);
+    bool scoreOk =
+        e.is_object() && score != e.end() && score->is_number_integer() &&
+        (score->is_number_unsigned() ? score->get<uint64_t>() <= INT32_MAX
+                                     : score->get<int64_t>() >= INT32_MIN && score->get<int64_t>() <= INT32_MAX);
     if (!scoreOk || name == e.end() || !name->is_string()) {
       problem = "has a row (" + std::to_string(row) + ") without a 32-bit whole \"score\" and a text \"name\"";
       return false;
@@ -198,6 +199,7 @@ void highscoreTable::onCreate() {
   highscoreEntryTransformList.clear();
   if (!entryContainer) return;
   // Copied first: making a row runs create hooks, which could read or write the table.
-  std::vector<HighscoreEntry> best(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), kBoardRows)));
+  std::vector<HighscoreEntry> best(rows.begin(),
+                                   rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), kBoardRows)));
   for (auto& entry : best) CreateHighscoreEntryTransform(entry, *entryContainer, highscoreEntryTransformList);
 }

@@ -39,8 +39,8 @@ void AdManager::onDestroy() {
 }
 
 void AdManager::RequestBanner() {
-  banner = std::make_shared<zt::BannerView>(zt::Engine::current().config().get("ads.bannerUnitId"),
-                                            zt::AdSize::Banner, zt::AdPosition::Bottom);
+  banner = std::make_shared<zt::BannerView>(zt::Engine::current().config().get("ads.bannerUnitId"), zt::AdSize::Banner,
+                                            zt::AdPosition::Bottom);
   banner->events.onAdLoaded = [this] { banner->show(); };
   banner->events.onAdFailedToLoad = [this](const std::string&) { RequestBanner(); };
   logEvents(banner->events);

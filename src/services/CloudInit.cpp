@@ -18,8 +18,8 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 /// Why a database address cannot be used, or empty when it can. Plain HTTP is for a database on
 /// this machine only: the record names the player.
 std::string addressProblem(const std::string& base) {
-  bool loopback = startsWith(base, "http://127.0.0.1") || startsWith(base, "http://localhost") ||
-                  startsWith(base, "http://[::1]");
+  bool loopback =
+      startsWith(base, "http://127.0.0.1") || startsWith(base, "http://localhost") || startsWith(base, "http://[::1]");
   if (!startsWith(base, "https://") && !loopback) return "must start with https://";
   if (base.back() != '/') return "must end with /";
   for (char c : base)

@@ -33,8 +33,13 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, BadUsageIsExitCodeTwo) {
   testing::internal::CaptureStderr();
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--frames", "x"}, {"--frames", "-2"}, {"--seed", "-1"}, {"--bogus"}, {"--scene"}, {"--scene", ""}, {"extra"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--frames", "x"},
+                                                         {"--frames", "-2"},
+                                                         {"--seed", "-1"},
+                                                         {"--bogus"},
+                                                         {"--scene"},
+                                                         {"--scene", ""},
+                                                         {"extra"}}) {
     EXPECT_EQ(parse(args).exitCode, 2) << args[0];
   }
   std::string err = testing::internal::GetCapturedStderr();

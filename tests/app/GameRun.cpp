@@ -84,10 +84,12 @@ Result Runner::run(const std::string& script, uint64_t seed, const std::vector<s
   fs::create_directories(dir / "data");
   r.dataDir = dir / "data";
   std::ofstream(dir / "input.txt", std::ios::binary) << script;
-  std::vector<std::string> args = {ZANTOR_BINARY,    "--headless",          "--scene", "game",
-                                   "--seed",         std::to_string(seed),  "--data-dir", r.dataDir.string(),
-                                   "--trace",        (dir / "trace.jsonl").string(),
-                                   "--input",        (dir / "input.txt").string()};
+  std::vector<std::string> args = {ZANTOR_BINARY, "--headless",
+                                   "--scene",     "game",
+                                   "--seed",      std::to_string(seed),
+                                   "--data-dir",  r.dataDir.string(),
+                                   "--trace",     (dir / "trace.jsonl").string(),
+                                   "--input",     (dir / "input.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt");
   r.stderrText = readAll(dir / "stderr.txt");

@@ -16,10 +16,10 @@ namespace game_run {
 struct Result {
   int exitCode = -1;
   std::string stderrText;
-  std::string traceText;                   ///< the trace file as written
-  std::vector<nlohmann::json> frames;      ///< frame records, in order
-  std::vector<nlohmann::json> logs;        ///< log records, in order
-  std::filesystem::path dataDir;           ///< the run's data directory (kept until the Runs object goes)
+  std::string traceText;               ///< the trace file as written
+  std::vector<nlohmann::json> frames;  ///< frame records, in order
+  std::vector<nlohmann::json> logs;    ///< log records, in order
+  std::filesystem::path dataDir;       ///< the run's data directory (kept until the Runs object goes)
 
   /// The frame record of frame `n` (the test fails when there is none).
   const nlohmann::json& frame(int64_t n) const;

@@ -46,7 +46,9 @@ const Result& idleRun() {
   return r;
 }
 
-std::string gameState(const json& frame) { return frame.contains("run") ? frame["run"]["gameState"].get<std::string>() : ""; }
+std::string gameState(const json& frame) {
+  return frame.contains("run") ? frame["run"]["gameState"].get<std::string>() : "";
+}
 
 bool showing(const json& frame, const std::string& screen) {
   for (auto& s : frame["screens"])
@@ -164,7 +166,8 @@ TEST(GameSceneRun, EachPelletIsWorthTenPoints) {
   int score = 0;
   std::vector<std::string> scoreLogs;
   for (auto& l : run.logs)
-    if (!l["log"].get<std::string>().empty() && std::isdigit(static_cast<unsigned char>(l["log"].get<std::string>()[0])))
+    if (!l["log"].get<std::string>().empty() &&
+        std::isdigit(static_cast<unsigned char>(l["log"].get<std::string>()[0])))
       scoreLogs.push_back(l["log"]);
   for (auto& f : run.frames) {
     int now = f["run"]["score"];
@@ -230,8 +233,11 @@ TEST(GameSceneRun, ThreeLivesLostWithoutInputEndInScoreEntry) {
   for (int64_t n : resets) {
     const json& f = run.frame(n);
     EXPECT_TRUE(showing(f, "ReadyCanvas")) << n;
-    const std::pair<const char*, std::pair<double, double>> starts[] = {
-        {"chomper", {15, 11}}, {"blinky", {15, 20}}, {"pinky", {14.5, 17}}, {"inky", {16.5, 17}}, {"clyde", {12.5, 17}}};
+    const std::pair<const char*, std::pair<double, double>> starts[] = {{"chomper", {15, 11}},
+                                                                        {"blinky", {15, 20}},
+                                                                        {"pinky", {14.5, 17}},
+                                                                        {"inky", {16.5, 17}},
+                                                                        {"clyde", {12.5, 17}}};
     for (auto& [name, at] : starts) {
       const json& a = Result::actor(f, name);
       EXPECT_EQ(x(a), at.first) << name << " in frame " << n;
@@ -287,7 +293,8 @@ TEST(GameSceneRun, ScoreEntryAnswersTheThreeNameErrorsAndReturnRecordsAValidName
       messages.emplace_back(f["frame"], f["texts"]["UI Manager/ErrorCanvas/Message"]);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], std::make_pair(entry + 5, std::string("Username cannot be empty")));
-  EXPECT_EQ(messages[1], std::make_pair(entry + 16, std::string("Username can only consist alpha-numberic characters")));
+  EXPECT_EQ(messages[1],
+            std::make_pair(entry + 16, std::string("Username can only consist alpha-numberic characters")));
   EXPECT_EQ(messages[2], std::make_pair(entry + 31, std::string("Username cannot be longer than 10 characters")));
   for (auto& [frame, text] : messages) EXPECT_TRUE(showing(run.frame(frame), "ErrorCanvas")) << frame;
 

@@ -299,7 +299,8 @@ TEST_F(GameScene, PelletsFillTheCorridorsWithTheClassicGaps) {
     zt::Vec3 p = dot->position();
     ASSERT_EQ(p.x, std::round(p.x));
     ASSERT_EQ(p.y, std::round(p.y));
-    EXPECT_TRUE(pellets.insert({static_cast<int>(p.x), static_cast<int>(p.y)}).second) << "two pellets at " << p.x << "," << p.y;
+    EXPECT_TRUE(pellets.insert({static_cast<int>(p.x), static_cast<int>(p.y)}).second)
+        << "two pellets at " << p.x << "," << p.y;
   }
   std::set<std::pair<int, int>> energizers;
   for (Energizer* e : zt::findComponents<Energizer>())
@@ -376,7 +377,8 @@ TEST_F(GameScene, ActorsShowTheirArtInPlayFrightAndDeath) {
   for (int i = 0; i < 20; ++i) {
     t.frames(1);
     chomperFrames.insert(component<zt::SpriteRenderer>("chomper").frameName());
-    for (Energizer* e : zt::findComponents<Energizer>()) energizerFrames.insert(e->get<zt::SpriteRenderer>()->frameName());
+    for (Energizer* e : zt::findComponents<Energizer>())
+      energizerFrames.insert(e->get<zt::SpriteRenderer>()->frameName());
   }
   // The mouth opens and closes along the heading.
   EXPECT_EQ(chomperFrames, (std::set<std::string>{"right_0", "right_1", "right_2"}));

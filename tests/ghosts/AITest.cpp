@@ -20,12 +20,11 @@ TEST(AI, CorridorsGoOnAndCornersTurnWithoutLookingAtTheTarget) {
   struct Case {
     zt::Vec3 at, heading, want;
   } cases[] = {
-      {{4, 30}, kRight, kRight},  // corridor
-      {{4, 30}, kLeft, kLeft},
-      {{2, 30}, kLeft, kDown},    // sideways into a corner that opens downwards
-      {{2, 2}, kLeft, kUp},       // ... and one that does not
-      {{2, 30}, kUp, kRight},     // vertically into a corner with no way left
-      {{27, 30}, kUp, kLeft},     // ... and one with a way left
+      {{4, 30}, kRight, kRight},                           // corridor
+      {{4, 30}, kLeft, kLeft},   {{2, 30}, kLeft, kDown},  // sideways into a corner that opens downwards
+      {{2, 2}, kLeft, kUp},                                // ... and one that does not
+      {{2, 30}, kUp, kRight},                              // vertically into a corner with no way left
+      {{27, 30}, kUp, kLeft},                              // ... and one with a way left
   };
   for (bool frightened : {false, true}) {
     for (auto& c : cases) {
@@ -79,7 +78,14 @@ TEST(AI, EachGhostAimsAtItsOwnTargetTile) {
     int x, y;
     const char* why;
   } cases[] = {
-      {"blinky", {7, 11}, {10.5f, 20}, {1, 0}, {7, 11}, 10, 20, "the player's tile; an exact half goes to the lower tile"},
+      {"blinky",
+       {7, 11},
+       {10.5f, 20},
+       {1, 0},
+       {7, 11},
+       10,
+       20,
+       "the player's tile; an exact half goes to the lower tile"},
       {"blinky", {7, 11}, {10.6f, 19.6f}, {1, 0}, {7, 11}, 11, 20, "the nearest tile centre"},
       {"pinky", {7, 11}, {15, 11}, {1, 0}, {15, 20}, 19, 11, "four ahead"},
       {"pinky", {7, 11}, {15, 11}, {-1, 0}, {15, 20}, 11, 11, "four ahead"},

@@ -131,9 +131,8 @@ TEST(GhostMove, TheDrawnFacingAimsTheTickThatEntersScatter) {
     zt::Vec3 heading;
     bool aimed;  // a recognised facing also aims the ghost one tile on; otherwise it stays put
   } cases[] = {
-      {"blinky", "blinky_1", kRight, true}, {"blinky", "blinky_2", kLeft, true},
-      {"blinky", "blinky_7", kDown, true},  {"blinky", "blinky_up", kUp, false},
-      {"pinky", "pinky_5", kUp, true},      {"pinky", "pinky", kLeft, false},
+      {"blinky", "blinky_1", kRight, true}, {"blinky", "blinky_2", kLeft, true}, {"blinky", "blinky_7", kDown, true},
+      {"blinky", "blinky_up", kUp, false},  {"pinky", "pinky_5", kUp, true},     {"pinky", "pinky", kLeft, false},
   };
   for (auto& c : cases) {
     GhostScene s;

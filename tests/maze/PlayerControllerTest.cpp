@@ -53,16 +53,37 @@ TEST(PlayerSteps, RequestsTakeEffectOnlyOnATileWhereTheWayIsFree) {
   struct Case {
     const char* what;
     Vec2 start;
-    Vec2 first;          // axes for the first tick
-    int switchAfter;     // ticks before the axes change
-    Vec2 then;           // axes from then on
+    Vec2 first;                  // axes for the first tick
+    int switchAfter;             // ticks before the axes change
+    Vec2 then;                   // axes from then on
     std::vector<Vec2> expected;  // position after each tick
   } cases[] = {
-      {"up against the wall at (12, 12): straight on, turn at (13, 11)", {11, 11}, {1, 0}, 1, {0, 1},
-       {{11, 11}, {11.4f, 11}, {11.8f, 11}, {12, 11}, {12, 11}, {12.4f, 11}, {12.8f, 11}, {13, 11}, {13, 11}, {13, 11.4f}}},
-      {"reversal asked mid-step waits for the tile", {12, 13}, {1, 0}, 2, {-1, 0},
+      {"up against the wall at (12, 12): straight on, turn at (13, 11)",
+       {11, 11},
+       {1, 0},
+       1,
+       {0, 1},
+       {{11, 11},
+        {11.4f, 11},
+        {11.8f, 11},
+        {12, 11},
+        {12, 11},
+        {12.4f, 11},
+        {12.8f, 11},
+        {13, 11},
+        {13, 11},
+        {13, 11.4f}}},
+      {"reversal asked mid-step waits for the tile",
+       {12, 13},
+       {1, 0},
+       2,
+       {-1, 0},
        {{12, 13}, {12.4f, 13}, {12.8f, 13}, {13, 13}, {13, 13}, {12.6f, 13}}},
-      {"blocked both ways stands still", {12, 13}, {-1, 0}, 100, {0, 0},
+      {"blocked both ways stands still",
+       {12, 13},
+       {-1, 0},
+       100,
+       {0, 0},
        {{12, 13}, {11.6f, 13}, {11.2f, 13}, {11, 13}, {11, 13}, {11, 13}}},
   };
   for (const auto& c : cases) {
@@ -126,9 +147,14 @@ TEST(PlayerValid, FirstColliderOnTheCastDecides) {
     const char* lane;
     bool free;
   } cases[] = {
-      {"p-empty", true},           {"p-wall", false},           {"p-pellet", true},
-      {"p-ghost", false},          {"p-visibleEnergizer", false}, {"p-hiddenEnergizer", true},
-      {"p-wallAfterNext", true},   {"p-pelletThenWall", true},
+      {"p-empty", true},
+      {"p-wall", false},
+      {"p-pellet", true},
+      {"p-ghost", false},
+      {"p-visibleEnergizer", false},
+      {"p-hiddenEnergizer", true},
+      {"p-wallAfterNext", true},
+      {"p-pelletThenWall", true},
   };
   for (const auto& c : cases) EXPECT_EQ(component<PlayerController>(c.lane).Valid({1, 0}), c.free) << c.lane;
   // The other directions of an empty lane are free too.
@@ -152,14 +178,18 @@ TEST(PlayerDeath, AfterOneSecondTheRunGoesOnOrEndsByTheTable) {
       {"lives left: reset", 2, {0}, 0, State::Init, false},
       {"short table: score entry", 1, {0, 500, 600, 700, 800, 900, 1000, 1100, 1200}, 0, State::Scores, false},
       {"below the tenth: game over", 1, {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}, 99, State::Dead, true},
-      {"equal to the tenth: score entry", 1, {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}, 100, State::Scores,
+      {"equal to the tenth: score entry",
+       1,
+       {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000},
+       100,
+       State::Scores,
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     maze_test::MazeEngine t;
     maze_test::storeTable(c.table);
-    GameManager::Level = 1;  // a later level keeps the lives it carries
+    GameManager::Level = 1;        // a later level keeps the lives it carries
     GameManager::lives = c.lives;  // before the loss
     t.start("game");
     ASSERT_GT(t.framesUntil([] { return GameManager::gameState == State::Game; }), 0);

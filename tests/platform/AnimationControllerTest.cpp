@@ -128,8 +128,8 @@ TEST(AnimationPlayback, AxisShorthandPicksTheLargerAxis) {
     const char* state;
   };
   const Case cases[] = {
-      {1, 0, "right"},  {-1, 0, "left"},  {0, 1, "up"},    {0, -1, "down"},     {7, -0.3f, "right"},
-      {-0.3f, 7, "up"}, {0.2f, -0.9f, "down"}, {-2, 1.5f, "left"}, {0.5f, 0.5f, "right"},  // a tie goes to x
+      {1, 0, "right"},        {-1, 0, "left"},       {0, 1, "up"},       {0, -1, "down"},       {7, -0.3f, "right"},
+      {-0.3f, 7, "up"},       {0.2f, -0.9f, "down"}, {-2, 1.5f, "left"}, {0.5f, 0.5f, "right"},  // a tie goes to x
       {-0.5f, -0.5f, "left"},
   };
   for (const Case& c : cases) {

@@ -46,10 +46,14 @@ zt::AnimationController loadAnimation(const std::string& name) {
 // 4-5 up, 6-7 down); anything else gives no facing.
 std::string facingOfFrame(const std::string& frame) {
   switch (frame.empty() ? ' ' : frame.back()) {
-    case '0': case '1': return "right";
-    case '2': case '3': return "left";
-    case '4': case '5': return "up";
-    case '6': case '7': return "down";
+    case '0':
+    case '1': return "right";
+    case '2':
+    case '3': return "left";
+    case '4':
+    case '5': return "up";
+    case '6':
+    case '7': return "down";
     default: return "";
   }
 }
@@ -57,16 +61,17 @@ std::string facingOfFrame(const std::string& frame) {
 TEST(AssetFiles, EverySpriteSheetParsesWithTheFramesTheGameNames) {
   zt::SpriteLibrary library = loadSprites();
   std::vector<std::pair<std::string, std::vector<std::string>>> required = {
-      {"chomper", {"round", "right_0", "right_1", "right_2", "left_0", "left_1", "left_2", "up_0", "up_1", "up_2",
-                   "down_0", "down_1", "down_2", "die_0", "die_1", "die_2", "die_3", "die_4", "die_5", "die_6",
-                   "die_7", "die_8", "die_9"}},
+      {"chomper", {"round", "right_0", "right_1", "right_2", "left_0", "left_1", "left_2", "up_0",
+                   "up_1",  "up_2",    "down_0",  "down_1",  "down_2", "die_0",  "die_1",  "die_2",
+                   "die_3", "die_4",   "die_5",   "die_6",   "die_7",  "die_8",  "die_9"}},
       {"items", {"pellet", "energizer_on", "energizer_off", "life", "p200", "p400", "p800", "p1600", "target"}},
       {"menu", {"quillo_0", "quillo_1", "blinky", "pinky", "inky", "clyde"}},
       {"ui", {"joystick_base", "joystick_knob", "button"}},
   };
   for (const char* ghost : kGhosts) {
-    required.push_back({ghost, {"right0", "right1", "left2", "left3", "up4", "up5", "down6", "down7", "blue_a",
-                                "blue_b", "white_a", "white_b"}});
+    required.push_back({ghost,
+                        {"right0", "right1", "left2", "left3", "up4", "up5", "down6", "down7", "blue_a", "blue_b",
+                         "white_a", "white_b"}});
   }
   EXPECT_EQ(library.sheetNames().size(), filesIn(kAssets / "sprites", ".txt").size());
   for (const std::string& name : library.sheetNames()) {
@@ -112,8 +117,8 @@ TEST(AssetFiles, GhostShowsTheFacingItMovesAndKeepsItWhenStopped) {
     const char* facing;
   };
   // Diagonals occur when a ghost leaves its bobbing spot for the first exit point.
-  const Heading headings[] = {{1, 0, "right"}, {0, 1, "up"}, {-1, 0, "left"}, {0, -1, "down"},
-                              {7, -0.3f, "right"}, {-0.2f, -0.5f, "down"}};
+  const Heading headings[] = {{1, 0, "right"}, {0, 1, "up"},        {-1, 0, "left"},
+                              {0, -1, "down"}, {7, -0.3f, "right"}, {-0.2f, -0.5f, "down"}};
   for (const char* ghost : kGhosts) {
     zt::AnimationPlayback playback(loadAnimation(ghost));
     for (const Heading& h : headings) {
@@ -136,7 +141,8 @@ TEST(AssetFiles, FrightenedGhostFramesCarryNoFacingDigit) {
       for (int tick = 0; tick < 30; ++tick) {
         playback.update({{"DirX", 1.0f}}, {{"Run", true}, {"Run_White", white}}, 1.0 / 60.0);
         EXPECT_EQ(playback.stateName(), white ? "white" : "blue") << ghost;
-        EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(playback.frame().back()))) << ghost << " " << playback.frame();
+        EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(playback.frame().back())))
+            << ghost << " " << playback.frame();
       }
     }
     // Every frame of the sheet that ends in a digit must be a heading frame of that digit's facing.

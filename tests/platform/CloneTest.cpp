@@ -93,7 +93,8 @@ TEST_F(Clone, CopiesObjectsFieldsAndRemapsReferencesIntoTheCopy) {
   t.logs.lines.clear();
   for (auto& b : p.onPing) b.invoke();
   for (auto& b : row.get<CloneProbe>()->onPing) b.invoke();
-  EXPECT_EQ(t.logs.lines, (std::vector<std::string>{"inner copy ping", "outside says hi", "inner ping", "outside says hi"}));
+  EXPECT_EQ(t.logs.lines,
+            (std::vector<std::string>{"inner copy ping", "outside says hi", "inner ping", "outside says hi"}));
 
   // The original is untouched.
   EXPECT_EQ(row.get<CloneProbe>()->friendObject.get(), &object("Row/Inner"));

@@ -114,13 +114,12 @@ TEST(EngineFrame, SceneLoadRunsHooksInFrameOrder) {
   for (auto& l : t.logs.lines)
     if (l.rfind("dot", 0) == 0) dots.push_back(l);
   EXPECT_EQ(dots.size(), 2u * 6u);  // two grid copies, six hooks each
-  std::vector<std::string> expected = {
-      "manager create", "parent create", "child create",
-      "manager loaded first 0", "parent loaded first 0", "child loaded first 0",
-      "manager start", "parent start", "child start",
-      "manager physics", "parent physics", "child physics",
-      "manager frame", "parent frame", "child frame",
-      "manager late", "parent late", "child late"};
+  std::vector<std::string> expected = {"manager create",         "parent create",         "child create",
+                                       "manager loaded first 0", "parent loaded first 0", "child loaded first 0",
+                                       "manager start",          "parent start",          "child start",
+                                       "manager physics",        "parent physics",        "child physics",
+                                       "manager frame",          "parent frame",          "child frame",
+                                       "manager late",           "parent late",           "child late"};
   EXPECT_EQ(without(t.logs.lines, "dot"), expected);
 }
 
@@ -235,10 +234,14 @@ TEST(EngineFrame, SceneErrorsAreOneLineEach) {
     const char* scene;
     const char* expected;
   } cases[] = {
-      {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "object 'A': component 'Nope': unknown component type"},
-      {R"({"objects":[{"name":"A","components":[{"type":"Probe","labl":"x"}]}]})", "component 'Probe': field 'labl': unknown field"},
-      {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"@Missing"}]}]})", "field 'other': no object \"Missing\""},
-      {R"({"objects":[{"name":"A","components":[{"type":"Clicker","onClick":["@A#Probe.Ping"]}]}]})", "field 'onClick': object \"A\" has no Probe"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+       "object 'A': component 'Nope': unknown component type"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Probe","labl":"x"}]}]})",
+       "component 'Probe': field 'labl': unknown field"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"@Missing"}]}]})",
+       "field 'other': no object \"Missing\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"Clicker","onClick":["@A#Probe.Ping"]}]}]})",
+       "field 'onClick': object \"A\" has no Probe"},
       {R"({"objects":[{"name":"A","position":[1]}]})", "object 'A': field 'position': expected [x, y] or [x, y, z]"},
       {R"({"objects":[{"name":"A","template":"absent"}]})", "no template \"absent\""},
       {R"({"objects":[{"name":"A"},)", "not valid JSON"},

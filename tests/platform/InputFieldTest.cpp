@@ -9,7 +9,9 @@
 namespace zt {
 namespace {
 
-InputField& nameField(test::UiScene& s) { return *UiSystem::objectAtPath(s.engine->world(), "Score/Name")->get<InputField>(); }
+InputField& nameField(test::UiScene& s) {
+  return *UiSystem::objectAtPath(s.engine->world(), "Score/Name")->get<InputField>();
+}
 
 TEST(UiTextEntry, TypingAndBackspaceWorkOnWholeCharacters) {
   struct Case {
@@ -19,14 +21,15 @@ TEST(UiTextEntry, TypingAndBackspaceWorkOnWholeCharacters) {
   };
   const Case cases[] = {
       {"abc", 0, "abc"},
-      {"Zo\xC3\xAB", 1, "Zo"},                     // a two-byte letter goes with one Backspace
+      {"Zo\xC3\xAB", 1, "Zo"},                          // a two-byte letter goes with one Backspace
       {"\xE6\x97\xA5\xE6\x9C\xAC", 1, "\xE6\x97\xA5"},  // three-byte characters
-      {"\xF0\x9F\x98\x80x", 2, ""},                // a four-byte character
-      {"a\nb\tc", 0, "abc"},                       // a single-line field drops controls
-      {"\xFF\xC3ok", 0, "ok"},                     // broken UTF-8 is dropped, not stored
-      {"ABCDEFGHIJKL", 0, "ABCDEFGHIJ"},           // characterLimit 10
+      {"\xF0\x9F\x98\x80x", 2, ""},                     // a four-byte character
+      {"a\nb\tc", 0, "abc"},                            // a single-line field drops controls
+      {"\xFF\xC3ok", 0, "ok"},                          // broken UTF-8 is dropped, not stored
+      {"ABCDEFGHIJKL", 0, "ABCDEFGHIJ"},                // characterLimit 10
       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 0,
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},  // the limit counts characters
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},  // the limit counts
+                                                                                             // characters
       {"", 3, ""},
   };
   for (auto& c : cases) {

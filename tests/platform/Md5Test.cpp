@@ -7,8 +7,8 @@
 namespace {
 
 struct Md5Case {
-    std::string input;
-    std::string digest;
+  std::string input;
+  std::string digest;
 };
 
 // The test suite of RFC 1321, appendix A.5.
@@ -24,21 +24,21 @@ const Md5Case kRfc1321Cases[] = {
 };
 
 TEST(Md5, Rfc1321TestSuite) {
-    for (const auto& c : kRfc1321Cases) {
-        EXPECT_EQ(zt::md5Hex(c.input), c.digest) << "input \"" << c.input << "\"";
-    }
+  for (const auto& c : kRfc1321Cases) {
+    EXPECT_EQ(zt::md5Hex(c.input), c.digest) << "input \"" << c.input << "\"";
+  }
 }
 
 TEST(Md5, HashesEveryByteIncludingNulAndHighBytes) {
-    // A string_view over embedded NUL and non-ASCII bytes must be hashed whole, not up to the NUL.
-    const std::string bytes("a\0b\xff", 4);
-    EXPECT_EQ(zt::md5Hex(bytes), "0dd4df5b5be53b9566c53387ec9a7bac");
-    EXPECT_NE(zt::md5Hex(bytes), zt::md5Hex("a"));
+  // A string_view over embedded NUL and non-ASCII bytes must be hashed whole, not up to the NUL.
+  const std::string bytes("a\0b\xff", 4);
+  EXPECT_EQ(zt::md5Hex(bytes), "0dd4df5b5be53b9566c53387ec9a7bac");
+  EXPECT_NE(zt::md5Hex(bytes), zt::md5Hex("a"));
 }
 
 TEST(Md5, KeepsLeadingZeroDigits) {
-    // The digest of "363" begins with the byte 0x00: each byte must still give two digits.
-    EXPECT_EQ(zt::md5Hex("363"), "00411460f7c92d2124a67ea0f4cb5f85");
+  // The digest of "363" begins with the byte 0x00: each byte must still give two digits.
+  EXPECT_EQ(zt::md5Hex("363"), "00411460f7c92d2124a67ea0f4cb5f85");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 class ContactLog : public Component {
   ZT_COMPONENT(ContactLog)
  public:
-  void onTriggerEnter(Collider2D& other) override { log(gameObject().name() + " touched " + other.gameObject().name()); }
+  void onTriggerEnter(Collider2D& other) override {
+    log(gameObject().name() + " touched " + other.gameObject().name());
+  }
 };
 
 struct PhysicsTest : ::testing::Test {
@@ -55,10 +57,10 @@ TEST_F(PhysicsTest, LineCastsReportTheFirstColliderAndOneHoldingTheStart) {
     Vec2 from, to;
     const char* expected;  // nullptr: nothing
   } cases[] = {
-      {{6.5f, 0}, {0, 0}, "Wall"},      // the wall comes before the dot and the mover
-      {{5.2f, 0}, {0, 0}, "Wall"},      // starts inside the wall: Box2D's ray alone would miss it
-      {{4.4f, 0}, {0, 0}, "Dot"},       // the layer-2 trigger is skipped, the dot trigger is met
-      {{4.4f, 0}, {4.45f, 0}, nullptr}, // stops 0.05 short of the wall
+      {{6.5f, 0}, {0, 0}, "Wall"},       // the wall comes before the dot and the mover
+      {{5.2f, 0}, {0, 0}, "Wall"},       // starts inside the wall: Box2D's ray alone would miss it
+      {{4.4f, 0}, {0, 0}, "Dot"},        // the layer-2 trigger is skipped, the dot trigger is met
+      {{4.4f, 0}, {4.45f, 0}, nullptr},  // stops 0.05 short of the wall
       {{0, 5}, {0, 3}, nullptr},
   };
   for (auto& c : cases) {

@@ -16,15 +16,15 @@ TEST(Viewport, LetterboxesAndPrefersWholeScales) {
     Viewport expected;
   };
   const Case cases[] = {
-      {448, 704, {0, 0, 448, 704}},
-      {1000, 704, {276, 0, 448, 704}},   // bars left and right
-      {448, 1000, {0, 148, 448, 704}},   // bars above and below
-      {920, 1446, {12, 19, 896, 1408}},  // 2x loses under 10%: whole pixels
-      {600, 2000, {0, 529, 600, 942}},   // 1x would lose a quarter: scaled freely
+      {448, 704, {0, 0, 448, 704}},     {1000, 704, {276, 0, 448, 704}},  // bars left and right
+      {448, 1000, {0, 148, 448, 704}},                                    // bars above and below
+      {920, 1446, {12, 19, 896, 1408}},                                   // 2x loses under 10%: whole pixels
+      {600, 2000, {0, 529, 600, 942}},                                    // 1x would lose a quarter: scaled freely
   };
   for (auto& c : cases) {
     Viewport v = fitViewport(c.w, c.h);
-    EXPECT_EQ(std::vector<int>({v.x, v.y, v.w, v.h}), std::vector<int>({c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
+    EXPECT_EQ(std::vector<int>({v.x, v.y, v.w, v.h}),
+              std::vector<int>({c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
         << c.w << "x" << c.h;
   }
 }

@@ -27,12 +27,14 @@ TEST(SoundSynth, LengthFollowsMillisecondsVoicesAndRepeat) {
                                 {"wave": "sine", "from": 300, "to": 600, "ms": 50.5, "volume": 0.5}])";
   EXPECT_EQ(render(R"({"segments": )" + voice + "}").size(), 3319u);
   // Voices play together: the longest one sets the length.
-  EXPECT_EQ(render(R"({"voices": [)" + voice + R"(, [{"wave": "noise", "from": 8000, "ms": 20, "volume": 0.3}]]})").size(),
-            3319u);
+  EXPECT_EQ(
+      render(R"({"voices": [)" + voice + R"(, [{"wave": "noise", "from": 8000, "ms": 20, "volume": 0.3}]]})").size(),
+      3319u);
   EXPECT_EQ(render(R"({"segments": )" + voice + R"(, "repeat": 3})").size(), 3u * 3319u);
   // Many short segments do not drift: 300 notes of 10.01 ms are 3003 ms, not 300 rounded notes.
   std::string notes = R"({"segments": [)";
-  for (int i = 0; i < 300; ++i) notes += std::string(i ? "," : "") + R"({"wave": "triangle", "from": 220, "ms": 10.01, "volume": 0.2})";
+  for (int i = 0; i < 300; ++i)
+    notes += std::string(i ? "," : "") + R"({"wave": "triangle", "from": 220, "ms": 10.01, "volume": 0.2})";
   EXPECT_EQ(render(notes + "]}").size(), 66216u);
 }
 
@@ -83,10 +85,12 @@ const BadSound kBadSounds[] = {
     {"bad wave name", R"({"segments": [{"wave": "square", "from": 440, "ms": 10, "volume": 1},
                                        {"wave": "sqare", "from": 440, "ms": 10, "volume": 1}]})",
      "s.json: segments[1].wave: unknown wave \"sqare\" (want square, triangle, saw, noise or sine)"},
-    {"missing ms", R"({"segments": [{"wave": "sine", "from": 440, "volume": 1}]})", "s.json: segments[0]: missing \"ms\""},
+    {"missing ms", R"({"segments": [{"wave": "sine", "from": 440, "volume": 1}]})",
+     "s.json: segments[0]: missing \"ms\""},
     {"volume above 1", R"({"segments": [{"wave": "sine", "from": 440, "ms": 10, "volume": 1.5}]})",
      "s.json: segments[0].volume: must be from 0 to 1, got 1.5"},
-    {"tone above the Nyquist limit", R"({"segments": [{"wave": "sine", "from": 440, "to": 20000, "ms": 10, "volume": 1}]})",
+    {"tone above the Nyquist limit",
+     R"({"segments": [{"wave": "sine", "from": 440, "to": 20000, "ms": 10, "volume": 1}]})",
      "s.json: segments[0].to: must be above 0 and at most 11025, got 20000"},
     {"duty on a triangle", R"({"segments": [{"wave": "triangle", "from": 440, "ms": 10, "volume": 1, "duty": 0.3}]})",
      "s.json: segments[0].duty: only square waves have a duty"},

@@ -23,8 +23,8 @@ TEST(Tilemap, WorldPointsToCellsAndTiles) {
     bool tile;
   };
   const Case cases[] = {
-      {{-0.5f, -0.5f}, {0, 0}, true}, {{0, 0}, {1, 1}, true},     {{0.99f, 0.99f}, {1, 1}, true},
-      {{-0.5f, 0.5f}, {0, 1}, false}, {{-1.5f, 0}, {-1, 1}, false}, {{1.5f, -0.5f}, {2, 0}, false},
+      {{-0.5f, -0.5f}, {0, 0}, true}, {{0, 0}, {1, 1}, true},         {{0.99f, 0.99f}, {1, 1}, true},
+      {{-0.5f, 0.5f}, {0, 1}, false}, {{-1.5f, 0}, {-1, 1}, false},   {{1.5f, -0.5f}, {2, 0}, false},
       {{-0.5f, 1.5f}, {0, 2}, true},  {{-0.5f, 2.5f}, {0, 3}, false},
   };
   for (auto& c : cases) {
@@ -43,12 +43,11 @@ TEST(Tilemap, ColliderBlocksLinecastsExactlyOnTileCells) {
     bool hits;
   };
   const Case cases[] = {
-      {{2.5f, 0.5f}, {1.05f, 0.5f}, false},   // ends 0.05 short of cell (1,1)'s right edge
-      {{2.5f, 0.5f}, {0.95f, 0.5f}, true},    // crosses it
-      {{0.5f, 0.5f}, {0.5f, 0.6f}, true},     // starts inside a tile
-      {{-0.5f, 0.5f}, {-0.5f, 0.95f}, false}, // the empty cell (0,1) up to 0.05 below cell (0,2)
-      {{-0.5f, 0.5f}, {-0.5f, 1.05f}, true},
-      {{1.5f, 1.5f}, {2.5f, -0.5f}, false},   // empty cells only
+      {{2.5f, 0.5f}, {1.05f, 0.5f}, false},    // ends 0.05 short of cell (1,1)'s right edge
+      {{2.5f, 0.5f}, {0.95f, 0.5f}, true},     // crosses it
+      {{0.5f, 0.5f}, {0.5f, 0.6f}, true},      // starts inside a tile
+      {{-0.5f, 0.5f}, {-0.5f, 0.95f}, false},  // the empty cell (0,1) up to 0.05 below cell (0,2)
+      {{-0.5f, 0.5f}, {-0.5f, 1.05f}, true},  {{1.5f, 1.5f}, {2.5f, -0.5f}, false},  // empty cells only
   };
   for (auto& c : cases) {
     Collider2D* hit = linecast(c.from, c.to);

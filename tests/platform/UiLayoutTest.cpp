@@ -61,7 +61,7 @@ TEST(UiJoystick, PointerDragsAreClampedAndWrittenIntoTheInput) {
   ASSERT_TRUE(s.in().stick("Joystick").has_value());
   EXPECT_FLOAT_EQ(s.in().stick("Joystick")->x, 0.6f);
   EXPECT_FLOAT_EQ(s.in().stick("Joystick")->y, 0.8f);
-  EXPECT_EQ(stick->value(), Vec2(0, 0.8f));  // snapped
+  EXPECT_EQ(stick->value(), Vec2(0, 0.8f));                       // snapped
   s.frameWith([](Input& in) { in.setPointer(Vec2(424, 604)); });  // far right: the unit circle
   EXPECT_EQ(*s.in().stick("Joystick"), Vec2(1, 0));
   s.frameWith([](Input& in) { in.setPointerButton(false); });

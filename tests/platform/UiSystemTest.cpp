@@ -48,7 +48,8 @@ TEST(UiClicks, ButtonsThatCannotBeClickedDoNothing) {
       {"not interactable", "Main/Locked", [](test::UiScene&) {}},
       {"canvas hidden", "Hidden/Secret", [](test::UiScene&) {}},
       {"object inactive", "Main/Scores", [](test::UiScene& s) { object(s, "Main/Scores").setActive(false); }},
-      {"button disabled", "Main/Scores", [](test::UiScene& s) { object(s, "Main/Scores").get<Button>()->setEnabled(false); }},
+      {"button disabled", "Main/Scores",
+       [](test::UiScene& s) { object(s, "Main/Scores").get<Button>()->setEnabled(false); }},
       {"canvas object inactive", "Main/Scores", [](test::UiScene& s) { object(s, "Main").setActive(false); }},
   };
   for (auto& c : cases) {
@@ -128,8 +129,8 @@ TEST(UiNavigation, KeysMoveTheSelectionByPositionAndReturnClicks) {
     const char* selected;
   };
   // Side sits right of Scores and a little lower; Locked is never selected.
-  const Step steps[] = {{"Down", "Scores"}, {"Down", "Side"}, {"Up", "Scores"}, {"Up", "Play"},  {"Up", "Play"},
-                        {"Right", "Side"},  {"Left", "Scores"}, {"Tab", "Side"}, {"Tab", "Play"}, {"Tab", "Scores"}};
+  const Step steps[] = {{"Down", "Scores"}, {"Down", "Side"},   {"Up", "Scores"}, {"Up", "Play"},  {"Up", "Play"},
+                        {"Right", "Side"},  {"Left", "Scores"}, {"Tab", "Side"},  {"Tab", "Play"}, {"Tab", "Scores"}};
   for (auto& step : steps) {
     s.frameWith([&](Input& in) { in.pressKey(step.key); });
     EXPECT_EQ(selectedName(s), step.selected) << "after " << step.key;

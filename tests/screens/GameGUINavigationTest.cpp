@@ -38,8 +38,10 @@ struct Screens : ::testing::Test {
   /// The screens whose enabled flag is on, in scene order.
   std::string screensUp() {
     std::string up;
-    for (const char* name : {"PauseCanvas", "QuitCanvas", "ReadyCanvas", "ScoreCanvas", "ErrorCanvas", "GameOverCanvas"})
-      if (zt::find(std::string("UI Manager/") + name)->get<zt::Canvas>()->enabled()) up += up.empty() ? name : std::string(" ") + name;
+    for (const char* name :
+         {"PauseCanvas", "QuitCanvas", "ReadyCanvas", "ScoreCanvas", "ErrorCanvas", "GameOverCanvas"})
+      if (zt::find(std::string("UI Manager/") + name)->get<zt::Canvas>()->enabled())
+        up += up.empty() ? name : std::string(" ") + name;
     return up;
   }
   void escape() {

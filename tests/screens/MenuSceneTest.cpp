@@ -25,7 +25,8 @@ struct MenuAssets {
   MenuAssets() {
     fs::path real = ZANTOR_ASSET_DIR;
     for (const auto& entry : fs::directory_iterator(real))
-      if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
+      if (entry.path().filename() != "scenes")
+        fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
     fs::create_directory(dir.path() / "scenes");
     for (const char* scene : {"build.json", "menu.json", "scores.json", "credits.json"})
       fs::create_symlink(real / "scenes" / scene, dir.path() / "scenes" / scene);
@@ -183,7 +184,7 @@ TEST(NameToTitle, EachCharacterHasItsColourAndOtherNamesKeepTheColour) {
   auto& titleObject = createObject("Title");
   Text& title = titleObject.add<Text>();
   const std::pair<const char*, Color> cases[] = {
-      {"Mr.Quillo", {1, 235 / 255.f, 4 / 255.f, 1}}, {"Blinky", {1, 0, 0, 1}},
+      {"Mr.Quillo", {1, 235 / 255.f, 4 / 255.f, 1}},         {"Blinky", {1, 0, 0, 1}},
       {"Pinky", {254 / 255.f, 152 / 255.f, 203 / 255.f, 1}}, {"Inky", {0, 1, 1, 1}},
       {"Clyde", {254 / 255.f, 203 / 255.f, 51 / 255.f, 1}},
   };

@@ -80,7 +80,8 @@ class AddScoreTest : public ::testing::Test {
   }
   void submitAndWait(const std::string& name, int32_t score) {
     gui->startSequence(gui->AddScore(name, score));
-    ASSERT_TRUE(test::runFramesUntil(*t->engine, [&] { return logged("SCORE POSTED!") || logged("Error posting results: "); }));
+    ASSERT_TRUE(
+        test::runFramesUntil(*t->engine, [&] { return logged("SCORE POSTED!") || logged("Error posting results: "); }));
   }
 
   LocalScoreServer server{"k3y9"};
@@ -180,7 +181,10 @@ TEST(ReadScoresFromDB, ParsesResponsesIntoRows) {
       {"odd fields", "ann\t42\nbob", {}, false},
       {"bad number stops there", "ann\t1\nbob\tx\ncid\t3\n", {{"ann", 1}}, false},
       {"out of range", "ann\t2147483648\n", {}, false},
-      {"extremes", "lo\t-2147483648\nhi\t+2147483647\n", {{"lo", std::numeric_limits<int32_t>::min()}, {"hi", 2147483647}}, true},
+      {"extremes",
+       "lo\t-2147483648\nhi\t+2147483647\n",
+       {{"lo", std::numeric_limits<int32_t>::min()}, {"hi", 2147483647}},
+       true},
       {"CRLF", "ann\t42\r\nbob\t-7\r\n", {{"ann", 42}, {"bob", -7}}, true},
       {"carriage return before a tab stays in the name", "ann\r\t 5 \n", {{"ann\r", 5}}, true},
       {"empty", "", {}, true},
@@ -198,9 +202,8 @@ TEST(ReadScoresFromDB, ParsesResponsesIntoRows) {
     ASSERT_NE(manager, nullptr);
     manager->startSequence(manager->ReadScoresFromDB());
     size_t logged = t.logs.lines.size();
-    test::runFramesUntil(*t.engine, [&] {
-      return manager->scoresRead() || !manager->rows().empty() || t.logs.lines.size() > logged;
-    });
+    test::runFramesUntil(
+        *t.engine, [&] { return manager->scoresRead() || !manager->rows().empty() || t.logs.lines.size() > logged; });
     t.frames(2);
     EXPECT_EQ(rowsOf(*manager), c.rows) << c.label;
     EXPECT_EQ(manager->scoresRead(), c.read) << c.label;

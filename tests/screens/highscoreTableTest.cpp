@@ -27,7 +27,11 @@ std::string tableJson(const Rows& rows) {
   std::string out = R"({"highscoreEntryList":[)";
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i) out += ',';
-    out.append(R"({"score":)").append(std::to_string(rows[i].first)).append(R"(,"name":")").append(rows[i].second).append(R"("})");
+    out.append(R"({"score":)")
+        .append(std::to_string(rows[i].first))
+        .append(R"(,"name":")")
+        .append(rows[i].second)
+        .append(R"("})");
   }
   return out + "]}";
 }
@@ -79,7 +83,8 @@ TEST_F(Table, FreshDeviceGetsTheDefaultRowSavedAndShown) {
   EXPECT_EQ(table().highest(), 0);
   EXPECT_EQ(table().lowestHighscores(), 0);
   EXPECT_EQ(board("Scores Board"), (std::vector<BoardRow>{{"1", "0", "default", -2}}));
-  zt::GameObject* templ = t.engine->world().findIncludingInactive("Scores Board/highscoreEntryContainer/highscoreEntryTemplate");
+  zt::GameObject* templ =
+      t.engine->world().findIncludingInactive("Scores Board/highscoreEntryContainer/highscoreEntryTemplate");
   EXPECT_FALSE(templ->activeSelf());
   EXPECT_EQ(templ->findChild("posText")->get<zt::Text>()->text(), "#");
 }
@@ -157,10 +162,9 @@ TEST_F(Table, EveryInstanceSeesWhatAnotherRecorded) {
   zt::loadScene("scores");
   t.frames(1);
   EXPECT_EQ(table().length, 4);
-  EXPECT_EQ(board("Scores Board"), (std::vector<BoardRow>{{"1", "900", "y", -2},
-                                                          {"2", "500", "x", -4},
-                                                          {"3", "500", "z", -6},
-                                                          {"4", "0", "default", -8}}));
+  EXPECT_EQ(board("Scores Board"),
+            (std::vector<BoardRow>{
+                {"1", "900", "y", -2}, {"2", "500", "x", -4}, {"3", "500", "z", -6}, {"4", "0", "default", -8}}));
 }
 
 TEST_F(Table, UnreadableStoredValueIsKeptAsideAndANewTableStarted) {
@@ -197,8 +201,9 @@ TEST_F(Table, EarlierUnreadableValuesAndNumbersAreNotOverwritten) {
   zt::storedSettings().setString("highscoreTable.unreadable-1", "older");
   zt::storedSettings().setInt(kKey, 7);
   t.start("tables");
-  EXPECT_TRUE(t.logs.has(
-      "Stored \"highscoreTable\" holds a number, not a text; kept as \"highscoreTable.unreadable-2\", starting a new table"));
+  EXPECT_TRUE(
+      t.logs.has("Stored \"highscoreTable\" holds a number, not a text; kept as \"highscoreTable.unreadable-2\", "
+                 "starting a new table"));
   EXPECT_EQ(logsStartingWith("Stored \"highscoreTable\""), 1);
   EXPECT_EQ(onDisk().getString("highscoreTable.unreadable-1"), "older");
   EXPECT_EQ(onDisk().getInt("highscoreTable.unreadable-2", -1), 7);

@@ -84,8 +84,9 @@ TEST(AdManager, ShowBannerBeforeLoadingIsPassedOnAndTakesEffectOnLoad) {
 TEST(AdManager, BadSettingsFailTheLoadsWithAMessage) {
   AdScene s({{"ads.interstitialUnitId", "no-slash"}, {"ads.testDeviceId", "12345"}});
   s.t.frames(2);
-  EXPECT_TRUE(s.t.logs.has(
-      "HandleFailedToReceiveAd event received with message: Invalid ad unit id \"no-slash\" (expected publisher/number)"));
+  EXPECT_TRUE(
+      s.t.logs.has("HandleFailedToReceiveAd event received with message: Invalid ad unit id \"no-slash\" (expected "
+                   "publisher/number)"));
 }
 
 TEST(AdManager, AdvertsGoWithTheirScene) {

@@ -17,8 +17,7 @@ namespace zt::test {
 
 /// A fresh engine over `assets` with the game's components and `settings` as the user's overrides.
 struct ConfiguredEngine {
-  ConfiguredEngine(std::filesystem::path assets, const nlohmann::json& settings,
-                   std::filesystem::path dataDir = {}) {
+  ConfiguredEngine(std::filesystem::path assets, const nlohmann::json& settings, std::filesystem::path dataDir = {}) {
     options.assetDir = std::move(assets);
     options.dataDir = dataDir.empty() ? data.path() : std::move(dataDir);
     std::filesystem::create_directories(options.dataDir);

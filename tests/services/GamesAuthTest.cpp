@@ -57,7 +57,8 @@ TEST(GamesAuth, SignInLogsTheLoginEventAndPostsTheRecordWithItsValues) {
   auto record = nlohmann::ordered_json::parse(body);
   std::string id = StoredSettings(t.options.dataDir).getString("GamesService.playerId");
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{16}"))) << id;
-  EXPECT_EQ(record.dump(), nlohmann::ordered_json({{"id", id}, {"Username", "tester"}, {"SessionAvgTime", 0.0}}).dump());
+  EXPECT_EQ(record.dump(),
+            nlohmann::ordered_json({{"id", id}, {"Username", "tester"}, {"SessionAvgTime", 0.0}}).dump());
 }
 
 TEST(GamesAuth, AlreadySignedInMeansNoSecondSignInEventOrPost) {
@@ -66,17 +67,21 @@ TEST(GamesAuth, AlreadySignedInMeansNoSecondSignInEventOrPost) {
   t.start("auth");
   ASSERT_TRUE(test::runFramesUntil(*t.engine, [&] { return db.count() == 1; }));
   loadScene("auth");
-  test::runFramesUntil(*t.engine, [] { return false; }, 50);
+  test::runFramesUntil(
+      *t.engine, [] { return false; }, 50);
   EXPECT_EQ(db.count(), 1u);
   EXPECT_EQ(test::countEvents(t.options.dataDir, "login"), 1);
 }
 
 TEST(GamesAuth, FailedSignInLogsNoEventAndPostsNothing) {
   RecordingDatabase db;
-  test::ConfiguredEngine t(test::fixtureAssets("services"), {{"cloud.databaseUrl", db.base}, {"games.offline", "true"}});
+  test::ConfiguredEngine t(test::fixtureAssets("services"),
+                           {{"cloud.databaseUrl", db.base}, {"games.offline", "true"}});
   t.start("auth");
-  test::runFramesUntil(*t.engine, [] { return false; }, 50);
-  EXPECT_TRUE(t.logs.has("Games service: sign-in failed: The games service cannot be reached (games.offline is \"true\")"));
+  test::runFramesUntil(
+      *t.engine, [] { return false; }, 50);
+  EXPECT_TRUE(
+      t.logs.has("Games service: sign-in failed: The games service cannot be reached (games.offline is \"true\")"));
   EXPECT_EQ(db.count(), 0u);
   EXPECT_EQ(test::countEvents(t.options.dataDir, "login"), 0);
 }
@@ -85,7 +90,8 @@ TEST(CloudInit, WithoutADatabaseAddressAPostIsOneLogLineAndNothingIsSent) {
   test::ConfiguredEngine t(test::fixtureAssets("services"), nlohmann::json::object());
   t.start("auth");
   t.frames(5);
-  EXPECT_EQ(t.logs.count("Session statistics not posted: no cloud database address is configured (cloud.databaseUrl)"), 1);
+  EXPECT_EQ(t.logs.count("Session statistics not posted: no cloud database address is configured (cloud.databaseUrl)"),
+            1);
 }
 
 TEST(CloudInit, RefusesAddressesThatWouldSendTheRecordInTheClear) {
@@ -94,21 +100,22 @@ TEST(CloudInit, RefusesAddressesThatWouldSendTheRecordInTheClear) {
     t.start("auth");
     t.frames(4);
     int refused = 0;
-    for (auto& l : t.logs.lines) refused += l.rfind("Session statistics not posted: the setting cloud.databaseUrl ", 0) == 0;
+    for (auto& l : t.logs.lines)
+      refused += l.rfind("Session statistics not posted: the setting cloud.databaseUrl ", 0) == 0;
     EXPECT_EQ(refused, 1) << url;
   }
 }
 
 TEST(CloudInit, UserNameIsOnePathSegmentOfTheAddress) {
   const std::pair<std::string, std::string> cases[] = {
-      {"tester", "tester"},          {"a b", "a%20b"},   {"../admin", "..%2Fadmin"}, {"..", "%2E%2E"},
-      {".", "%2E"},                  {"x?y#z", "x%3Fy%23z"}, {"\xc3\xbc", "%C3%BC"}, {"A-z_0.9~", "A-z_0.9~"},
-      {"", ""},
+      {"tester", "tester"},   {"a b", "a%20b"},       {"../admin", "..%2Fadmin"}, {"..", "%2E%2E"}, {".", "%2E"},
+      {"x?y#z", "x%3Fy%23z"}, {"\xc3\xbc", "%C3%BC"}, {"A-z_0.9~", "A-z_0.9~"},   {"", ""},
   };
   for (const auto& [name, segment] : cases) EXPECT_EQ(percentEncodePathSegment(name), segment) << name;
 
   RecordingDatabase db;
-  test::ConfiguredEngine t(test::fixtureAssets("services"), {{"cloud.databaseUrl", db.base}, {"games.userName", "../x y"}});
+  test::ConfiguredEngine t(test::fixtureAssets("services"),
+                           {{"cloud.databaseUrl", db.base}, {"games.userName", "../x y"}});
   t.start("auth");
   ASSERT_TRUE(test::runFramesUntil(*t.engine, [&] { return db.count() == 1; }));
   EXPECT_EQ(db.post(0).first, "/db/..%2Fx%20y/");

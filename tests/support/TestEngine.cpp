@@ -16,7 +16,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path fixtureAssets(const std::string& name) { return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name; }
+std::filesystem::path fixtureAssets(const std::string& name) {
+  return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name;
+}
 
 TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed) {
   EngineOptions options;

@@ -36,345 +36,350 @@ constexpr const char* kSecret = "k3y9";
 // The name escaping the game uses in submission addresses: space as "+", control and non-ASCII
 // bytes and the reserved characters as "%" with two lowercase hexadecimal digits.
 std::string escapeName(const std::string& name) {
-    static constexpr std::string_view kReserved = "&;:<>=?'/!#%+$,{}|^[]@\"\\`";
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : name) {
-        if (c == ' ') {
-            out += '+';
-        } else if (c < 0x20 || c > 0x7E || kReserved.find(static_cast<char>(c)) != std::string_view::npos) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
+  static constexpr std::string_view kReserved = "&;:<>=?'/!#%+$,{}|^[]@\"\\`";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c == ' ') {
+      out += '+';
+    } else if (c < 0x20 || c > 0x7E || kReserved.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += static_cast<char>(c);
     }
-    return out;
+  }
+  return out;
 }
 
 std::string makeTempDir(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 // The submission address for `name` and `scoreText` with a correct check value.
 std::string submission(const std::string& name, const std::string& scoreText, const std::string& secret = kSecret) {
-    return "/addscore.php?name=" + escapeName(name) + "&score=" + scoreText +
-           "&hash=" + zt::md5Hex(name + scoreText + secret);
+  return "/addscore.php?name=" + escapeName(name) + "&score=" + scoreText +
+         "&hash=" + zt::md5Hex(name + scoreText + secret);
 }
 
 class ScoreServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = makeTempDir("zantor-scores");
-        ASSERT_FALSE(dir_.empty());
-        store_ = std::make_unique<ScoreStore>((fs::path(dir_) / "scores.db").string());
-        server_ = std::make_unique<ScoreServer>(*store_, kSecret);
-        const int port = server_->bind("127.0.0.1", 0);
-        ASSERT_GT(port, 0);
-        base_ = "http://127.0.0.1:" + std::to_string(port);
-        thread_ = std::thread([this] { server_->run(); });
-    }
-    void TearDown() override {
-        client_.reset();  // closes its kept-alive connections, which the server would wait out
-        if (server_) server_->stop();
-        if (thread_.joinable()) thread_.join();
-        fs::remove_all(dir_);
-    }
+ protected:
+  void SetUp() override {
+    dir_ = makeTempDir("zantor-scores");
+    ASSERT_FALSE(dir_.empty());
+    store_ = std::make_unique<ScoreStore>((fs::path(dir_) / "scores.db").string());
+    server_ = std::make_unique<ScoreServer>(*store_, kSecret);
+    const int port = server_->bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    base_ = "http://127.0.0.1:" + std::to_string(port);
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  void TearDown() override {
+    client_.reset();  // closes its kept-alive connections, which the server would wait out
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    fs::remove_all(dir_);
+  }
 
-    std::shared_ptr<zt::HttpRequest> fetch(const std::string& pathAndQuery) {
-        auto request = client_->get(base_ + pathAndQuery);
-        EXPECT_TRUE(driveUntilDone(*client_, *request)) << pathAndQuery;
-        return request;
-    }
+  std::shared_ptr<zt::HttpRequest> fetch(const std::string& pathAndQuery) {
+    auto request = client_->get(base_ + pathAndQuery);
+    EXPECT_TRUE(driveUntilDone(*client_, *request)) << pathAndQuery;
+    return request;
+  }
 
-    std::string list(const std::string& query = "") {
-        auto request = fetch("/raravovi-score/display.php" + query);
-        EXPECT_FALSE(request->failed()) << request->error();
-        return request->text();
-    }
+  std::string list(const std::string& query = "") {
+    auto request = fetch("/raravovi-score/display.php" + query);
+    EXPECT_FALSE(request->failed()) << request->error();
+    return request->text();
+  }
 
-    std::string dir_;
-    std::unique_ptr<ScoreStore> store_;
-    std::unique_ptr<ScoreServer> server_;
-    std::thread thread_;
-    std::string base_;
-    std::unique_ptr<zt::HttpClient> client_ = std::make_unique<zt::HttpClient>();
+  std::string dir_;
+  std::unique_ptr<ScoreStore> store_;
+  std::unique_ptr<ScoreServer> server_;
+  std::thread thread_;
+  std::string base_;
+  std::unique_ptr<zt::HttpClient> client_ = std::make_unique<zt::HttpClient>();
 };
 
 TEST_F(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
-    const std::pair<std::string, std::string> submitted[] = {
-        {"alice", "100"}, {"bob", "300"}, {"carol", "100"}, {"dave", "-5"},
-        {"max", "2147483647"}, {"min", "-2147483648"}, {std::string(64, 'n'), "7"},
-    };
-    for (const auto& [name, score] : submitted) {
-        auto request = fetch(submission(name, score));
-        EXPECT_FALSE(request->failed()) << name << ": " << request->error();
-        EXPECT_EQ(request->status(), 200);
-        EXPECT_FALSE(request->text().empty());
-    }
-    EXPECT_EQ(list(), "max\t2147483647\nbob\t300\nalice\t100\ncarol\t100\n" + std::string(64, 'n') +
-                          "\t7\ndave\t-5\nmin\t-2147483648\n");
-    EXPECT_EQ(list("?limit=2"), "max\t2147483647\nbob\t300\n");
+  const std::pair<std::string, std::string> submitted[] = {
+      {"alice", "100"},
+      {"bob", "300"},
+      {"carol", "100"},
+      {"dave", "-5"},
+      {"max", "2147483647"},
+      {"min", "-2147483648"},
+      {std::string(64, 'n'), "7"},
+  };
+  for (const auto& [name, score] : submitted) {
+    auto request = fetch(submission(name, score));
+    EXPECT_FALSE(request->failed()) << name << ": " << request->error();
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_FALSE(request->text().empty());
+  }
+  EXPECT_EQ(list(), "max\t2147483647\nbob\t300\nalice\t100\ncarol\t100\n" + std::string(64, 'n') +
+                        "\t7\ndave\t-5\nmin\t-2147483648\n");
+  EXPECT_EQ(list("?limit=2"), "max\t2147483647\nbob\t300\n");
 }
 
 TEST_F(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
-    // "007" is a valid score, but its check value is over "007", not over the number 7.
-    EXPECT_EQ(fetch("/addscore.php?name=bond&score=007&hash=" + zt::md5Hex(std::string("bond7") + kSecret))->status(),
-              403);
-    auto request = fetch(submission("bond", "007"));
-    EXPECT_EQ(request->status(), 200) << request->error();
-    EXPECT_EQ(list(), "bond\t7\n");
+  // "007" is a valid score, but its check value is over "007", not over the number 7.
+  EXPECT_EQ(fetch("/addscore.php?name=bond&score=007&hash=" + zt::md5Hex(std::string("bond7") + kSecret))->status(),
+            403);
+  auto request = fetch(submission("bond", "007"));
+  EXPECT_EQ(request->status(), 200) << request->error();
+  EXPECT_EQ(list(), "bond\t7\n");
 }
 
 TEST_F(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
-    const std::string name = "Pac Man";
-    const std::string good = zt::md5Hex(name + "1234" + kSecret);
-    std::string upper = good;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string hashes[] = {
-        zt::md5Hex(name + "1235" + kSecret),            // another score
-        zt::md5Hex(name + "1234"),                      // no secret
-        zt::md5Hex(name + "1234" + "k3y8"),             // another secret
-        zt::md5Hex(escapeName(name) + "1234" + kSecret),  // over the escaped name
-        upper,
-        good.substr(0, 31),
-        "",
-    };
-    for (const auto& hash : hashes) {
-        auto request = fetch("/addscore.php?name=" + escapeName(name) + "&score=1234&hash=" + hash);
-        EXPECT_TRUE(request->failed()) << hash;
-        EXPECT_EQ(request->error(), "403 Forbidden") << hash;
-    }
-    EXPECT_EQ(list(), "");
+  const std::string name = "Pac Man";
+  const std::string good = zt::md5Hex(name + "1234" + kSecret);
+  std::string upper = good;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string hashes[] = {
+      zt::md5Hex(name + "1235" + kSecret),              // another score
+      zt::md5Hex(name + "1234"),                        // no secret
+      zt::md5Hex(name + "1234" + "k3y8"),               // another secret
+      zt::md5Hex(escapeName(name) + "1234" + kSecret),  // over the escaped name
+      upper,
+      good.substr(0, 31),
+      "",
+  };
+  for (const auto& hash : hashes) {
+    auto request = fetch("/addscore.php?name=" + escapeName(name) + "&score=1234&hash=" + hash);
+    EXPECT_TRUE(request->failed()) << hash;
+    EXPECT_EQ(request->error(), "403 Forbidden") << hash;
+  }
+  EXPECT_EQ(list(), "");
 }
 
 TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
-    // Each carries the check value of what it sends, so only the form is at fault.
-    auto hashed = [](const std::string& escapedName, const std::string& name, const std::string& score) {
-        return "/addscore.php?name=" + escapedName + "&score=" + score + "&hash=" + zt::md5Hex(name + score + kSecret);
-    };
-    const std::string cases[] = {
-        "/addscore.php?score=5&hash=" + zt::md5Hex(std::string("5") + kSecret),
-        "/addscore.php?name=a&hash=" + zt::md5Hex(std::string("a") + kSecret),
-        "/addscore.php?name=a&score=5",
-        hashed("", "", "5"),
-        hashed(std::string(65, 'n'), std::string(65, 'n'), "5"),
-        hashed("a", "a", "12x"),
-        hashed("a", "a", "1.5"),
-        hashed("a", "a", ""),
-        hashed("a", "a", "2147483648"),
-        hashed("a", "a", "-2147483649"),
-        hashed("a", "a", "%2b5"),
-        hashed("a", "a", "+5"),
-        // Tabs and line feeds in a name would forge rows of the tab-separated list.
-        hashed("evil%09999999%0afake", "evil\t999999\nfake", "1"),
-        hashed("cr%0d", "cr\r", "1"),
-        hashed("nul%00", std::string("nul\0", 4), "1"),
-        hashed("a", "a", "5") + "&name=b",
-    };
-    for (const auto& pathAndQuery : cases) {
-        auto request = fetch(pathAndQuery);
-        EXPECT_EQ(request->error(), "400 Bad Request") << pathAndQuery;
-    }
-    EXPECT_EQ(list(), "");
+  // Each carries the check value of what it sends, so only the form is at fault.
+  auto hashed = [](const std::string& escapedName, const std::string& name, const std::string& score) {
+    return "/addscore.php?name=" + escapedName + "&score=" + score + "&hash=" + zt::md5Hex(name + score + kSecret);
+  };
+  const std::string cases[] = {
+      "/addscore.php?score=5&hash=" + zt::md5Hex(std::string("5") + kSecret),
+      "/addscore.php?name=a&hash=" + zt::md5Hex(std::string("a") + kSecret),
+      "/addscore.php?name=a&score=5",
+      hashed("", "", "5"),
+      hashed(std::string(65, 'n'), std::string(65, 'n'), "5"),
+      hashed("a", "a", "12x"),
+      hashed("a", "a", "1.5"),
+      hashed("a", "a", ""),
+      hashed("a", "a", "2147483648"),
+      hashed("a", "a", "-2147483649"),
+      hashed("a", "a", "%2b5"),
+      hashed("a", "a", "+5"),
+      // Tabs and line feeds in a name would forge rows of the tab-separated list.
+      hashed("evil%09999999%0afake", "evil\t999999\nfake", "1"),
+      hashed("cr%0d", "cr\r", "1"),
+      hashed("nul%00", std::string("nul\0", 4), "1"),
+      hashed("a", "a", "5") + "&name=b",
+  };
+  for (const auto& pathAndQuery : cases) {
+    auto request = fetch(pathAndQuery);
+    EXPECT_EQ(request->error(), "400 Bad Request") << pathAndQuery;
+  }
+  EXPECT_EQ(list(), "");
 }
 
 TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
-    const std::string names[] = {
-        "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces",
-    };
-    int score = 1000;
-    for (const auto& name : names) {
-        auto request = fetch(submission(name, std::to_string(score--)));
-        EXPECT_EQ(request->status(), 200) << name << ": " << request->error();
-    }
-    std::string expected;
-    score = 1000;
-    for (const auto& name : names) expected += name + "\t" + std::to_string(score--) + "\n";
-    EXPECT_EQ(list(), expected);
+  const std::string names[] = {
+      "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces",
+  };
+  int score = 1000;
+  for (const auto& name : names) {
+    auto request = fetch(submission(name, std::to_string(score--)));
+    EXPECT_EQ(request->status(), 200) << name << ": " << request->error();
+  }
+  std::string expected;
+  score = 1000;
+  for (const auto& name : names) expected += name + "\t" + std::to_string(score--) + "\n";
+  EXPECT_EQ(list(), expected);
 }
 
 TEST_F(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
-    const std::string names[] = {
-        "Robert'); DROP TABLE scores;--",
-        "\" OR 1=1 --",
-        "x'; DELETE FROM scores WHERE ''='",
-        "?1 ?2 :name @v $v",
-    };
-    for (const auto& name : names) EXPECT_EQ(fetch(submission(name, "50"))->status(), 200) << name;
-    EXPECT_EQ(fetch(submission("after", "10"))->status(), 200);
-    std::string expected;
-    for (const auto& name : names) expected += name + "\t50\n";
-    EXPECT_EQ(list(), expected + "after\t10\n");
+  const std::string names[] = {
+      "Robert'); DROP TABLE scores;--",
+      "\" OR 1=1 --",
+      "x'; DELETE FROM scores WHERE ''='",
+      "?1 ?2 :name @v $v",
+  };
+  for (const auto& name : names) EXPECT_EQ(fetch(submission(name, "50"))->status(), 200) << name;
+  EXPECT_EQ(fetch(submission("after", "10"))->status(), 200);
+  std::string expected;
+  for (const auto& name : names) expected += name + "\t50\n";
+  EXPECT_EQ(list(), expected + "after\t10\n");
 }
 
 TEST_F(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
-    for (int i = 0; i < 105; ++i) store_->add("p" + std::to_string(i), i);
-    const std::string full = list();
-    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 100);
-    EXPECT_THAT(full, StartsWith("p104\t104\n"));
-    EXPECT_EQ(list("?limit=3"), "p104\t104\np103\t103\np102\t102\n");
-    for (const char* limit : {"0", "101", "x", "-1", ""}) {
-        auto request = fetch(std::string("/raravovi-score/display.php?limit=") + limit);
-        EXPECT_EQ(request->error(), "400 Bad Request") << limit;
-    }
+  for (int i = 0; i < 105; ++i) store_->add("p" + std::to_string(i), i);
+  const std::string full = list();
+  EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 100);
+  EXPECT_THAT(full, StartsWith("p104\t104\n"));
+  EXPECT_EQ(list("?limit=3"), "p104\t104\np103\t103\np102\t102\n");
+  for (const char* limit : {"0", "101", "x", "-1", ""}) {
+    auto request = fetch(std::string("/raravovi-score/display.php?limit=") + limit);
+    EXPECT_EQ(request->error(), "400 Bad Request") << limit;
+  }
 }
 
 TEST(ScoreServerLifecycle, StopBeforeRunMakesRunReturnAtOnce) {
-    const std::string dir = makeTempDir("zantor-scores");
-    {
-        ScoreStore store((fs::path(dir) / "s.db").string());
-        ScoreServer server(store, kSecret);
-        ASSERT_GT(server.bind("127.0.0.1", 0), 0);
-        server.stop();
-        EXPECT_TRUE(server.run());
-    }
-    fs::remove_all(dir);
+  const std::string dir = makeTempDir("zantor-scores");
+  {
+    ScoreStore store((fs::path(dir) / "s.db").string());
+    ScoreServer server(store, kSecret);
+    ASSERT_GT(server.bind("127.0.0.1", 0), 0);
+    server.stop();
+    EXPECT_TRUE(server.run());
+  }
+  fs::remove_all(dir);
 }
 
 // --- The program itself ------------------------------------------------------------------------
 
 struct Spawned {
-    pid_t pid = -1;
-    int stdoutFd = -1;
+  pid_t pid = -1;
+  int stdoutFd = -1;
 };
 
 // Starts the built server with `args`; stdout comes back through a pipe, stderr goes to `errFile`.
 Spawned spawnServer(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> all{ZANTOR_SCORE_SERVER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Spawned spawned;
-    if (posix_spawn(&spawned.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) spawned.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    spawned.stdoutFd = out[0];
-    return spawned;
+  std::vector<std::string> all{ZANTOR_SCORE_SERVER_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Spawned spawned;
+  if (posix_spawn(&spawned.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) spawned.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  spawned.stdoutFd = out[0];
+  return spawned;
 }
 
 std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    return text;
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
 }
 
 std::string readLine(int fd) {
-    std::string line;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
-    return line;
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
 }
 
 std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 int exitCodeOf(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 class ScoreServerProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_STRNE(ZANTOR_SCORE_SERVER_BINARY, "");
-        dir_ = makeTempDir("zantor-server");
-        ASSERT_FALSE(dir_.empty());
-        // Trailing white space on the secret's line is not part of the secret.
-        std::ofstream(at("secret")) << kSecret << " \t\r\nsecond line is ignored\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string at(const char* name) const { return (fs::path(dir_) / name).string(); }
+ protected:
+  void SetUp() override {
+    ASSERT_STRNE(ZANTOR_SCORE_SERVER_BINARY, "");
+    dir_ = makeTempDir("zantor-server");
+    ASSERT_FALSE(dir_.empty());
+    // Trailing white space on the secret's line is not part of the secret.
+    std::ofstream(at("secret")) << kSecret << " \t\r\nsecond line is ignored\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string at(const char* name) const { return (fs::path(dir_) / name).string(); }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 TEST_F(ScoreServerProgram, ServesOnAFreePortKeepsScoresAndStopsOnSigterm) {
-    const std::vector<std::string> args{"--port", "0", "--db", at("scores.db"), "--secret-file", at("secret")};
-    struct Run {
-        const char* name;
-        const char* score;
-        const char* listed;
-    };
-    // The second run starts over the first run's database file.
-    for (const Run& run : {Run{"ann", "42", "ann\t42\n"}, Run{"ben", "7", "ann\t42\nben\t7\n"}}) {
-        Spawned server = spawnServer(args, at("stderr"));
-        ASSERT_GT(server.pid, 0);
-        std::smatch match;
-        const std::string first = readLine(server.stdoutFd);
-        ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << first;
-        const std::string base = "http://127.0.0.1:" + match[1].str();
+  const std::vector<std::string> args{"--port", "0", "--db", at("scores.db"), "--secret-file", at("secret")};
+  struct Run {
+    const char* name;
+    const char* score;
+    const char* listed;
+  };
+  // The second run starts over the first run's database file.
+  for (const Run& run : {Run{"ann", "42", "ann\t42\n"}, Run{"ben", "7", "ann\t42\nben\t7\n"}}) {
+    Spawned server = spawnServer(args, at("stderr"));
+    ASSERT_GT(server.pid, 0);
+    std::smatch match;
+    const std::string first = readLine(server.stdoutFd);
+    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << first;
+    const std::string base = "http://127.0.0.1:" + match[1].str();
 
-        {
-            zt::HttpClient client;
-            auto add = client.get(base + submission(run.name, run.score));
-            ASSERT_TRUE(driveUntilDone(client, *add));
-            EXPECT_FALSE(add->failed()) << add->error();
-            auto shown = client.get(base + "/raravovi-score/display.php");
-            ASSERT_TRUE(driveUntilDone(client, *shown));
-            EXPECT_EQ(shown->text(), run.listed);
-        }
-
-        kill(server.pid, SIGTERM);
-        EXPECT_EQ(exitCodeOf(server.pid), 0);
-        const std::string rest = readAll(server.stdoutFd);
-        close(server.stdoutFd);
-        EXPECT_EQ(rest.find(kSecret), std::string::npos);
-        EXPECT_EQ(fileText(at("stderr")), "");
+    {
+      zt::HttpClient client;
+      auto add = client.get(base + submission(run.name, run.score));
+      ASSERT_TRUE(driveUntilDone(client, *add));
+      EXPECT_FALSE(add->failed()) << add->error();
+      auto shown = client.get(base + "/raravovi-score/display.php");
+      ASSERT_TRUE(driveUntilDone(client, *shown));
+      EXPECT_EQ(shown->text(), run.listed);
     }
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(exitCodeOf(server.pid), 0);
+    const std::string rest = readAll(server.stdoutFd);
+    close(server.stdoutFd);
+    EXPECT_EQ(rest.find(kSecret), std::string::npos);
+    EXPECT_EQ(fileText(at("stderr")), "");
+  }
 }
 
 TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
-    std::ofstream(at("empty"));
-    std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
-    std::ofstream(at("junk.db")) << std::string(2048, 'j');
-    const std::string db = at("scores.db");
-    const std::string secret = at("secret");
-    const std::pair<std::vector<std::string>, int> cases[] = {
-        {{}, 2},
-        {{"--port", "0", "--db", db}, 2},
-        {{"--port", "http", "--db", db, "--secret-file", secret}, 2},
-        {{"--port", "65536", "--db", db, "--secret-file", secret}, 2},
-        {{"--port", "0", "--db", db, "--secret-file", secret, "--verbose"}, 2},
-        {{"--port", "0", "--db", db, "--secret-file", secret, "stray"}, 2},
-        {{"--port", "0", "--db", db, "--secret-file", at("missing")}, 2},
-        {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
-        {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
-        {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
-        {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
-    };
-    for (const auto& [args, code] : cases) {
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        Spawned run = spawnServer(args, at("stderr"));
-        ASSERT_GT(run.pid, 0);
-        const std::string out = readAll(run.stdoutFd);
-        close(run.stdoutFd);
-        EXPECT_EQ(exitCodeOf(run.pid), code) << shown;
-        EXPECT_EQ(out, "") << shown;
-        const std::string err = fileText(at("stderr"));
-        EXPECT_THAT(err, StartsWith("zantor-score-server: ")) << shown;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << shown << err;
-        EXPECT_EQ(err.find(kSecret), std::string::npos) << shown;
-    }
-    EXPECT_EQ(fileText(at("junk.db")), std::string(2048, 'j'));
+  std::ofstream(at("empty"));
+  std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
+  std::ofstream(at("junk.db")) << std::string(2048, 'j');
+  const std::string db = at("scores.db");
+  const std::string secret = at("secret");
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{}, 2},
+      {{"--port", "0", "--db", db}, 2},
+      {{"--port", "http", "--db", db, "--secret-file", secret}, 2},
+      {{"--port", "65536", "--db", db, "--secret-file", secret}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--verbose"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "stray"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", at("missing")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
+      {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
+      {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
+  };
+  for (const auto& [args, code] : cases) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    Spawned run = spawnServer(args, at("stderr"));
+    ASSERT_GT(run.pid, 0);
+    const std::string out = readAll(run.stdoutFd);
+    close(run.stdoutFd);
+    EXPECT_EQ(exitCodeOf(run.pid), code) << shown;
+    EXPECT_EQ(out, "") << shown;
+    const std::string err = fileText(at("stderr"));
+    EXPECT_THAT(err, StartsWith("zantor-score-server: ")) << shown;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << shown << err;
+    EXPECT_EQ(err.find(kSecret), std::string::npos) << shown;
+  }
+  EXPECT_EQ(fileText(at("junk.db")), std::string(2048, 'j'));
 }
 
 }  // namespace

@@ -19,32 +19,32 @@ inline constexpr int kMaxListRows = 100;
 
 /// Serves "/addscore.php" and "/raravovi-score/display.php" over one ScoreStore.
 class ScoreServer {
-public:
-    /// Receives one line per answered request (method, path without query, status).
-    using RequestLog = std::function<void(std::string_view line)>;
+ public:
+  /// Receives one line per answered request (method, path without query, status).
+  using RequestLog = std::function<void(std::string_view line)>;
 
-    /// A server over `store` that accepts submissions hashed with `secret`; `log` may be empty.
-    ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {});
-    ScoreServer(const ScoreServer&) = delete;
-    ScoreServer& operator=(const ScoreServer&) = delete;
+  /// A server over `store` that accepts submissions hashed with `secret`; `log` may be empty.
+  ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {});
+  ScoreServer(const ScoreServer&) = delete;
+  ScoreServer& operator=(const ScoreServer&) = delete;
 
-    /// Binds `address`:`port` (0 picks a free port). Returns the bound port, or -1 on failure.
-    int bind(const std::string& address, int port);
-    /// Serves on the bound socket until stop(); returns false when serving could not go on.
-    bool run();
-    /// Ends run() from any thread, also when run() has not started yet (it then returns at once).
-    void stop();
+  /// Binds `address`:`port` (0 picks a free port). Returns the bound port, or -1 on failure.
+  int bind(const std::string& address, int port);
+  /// Serves on the bound socket until stop(); returns false when serving could not go on.
+  bool run();
+  /// Ends run() from any thread, also when run() has not started yet (it then returns at once).
+  void stop();
 
-private:
-    void addScore(const httplib::Request& request, httplib::Response& response);
-    void display(const httplib::Request& request, httplib::Response& response);
+ private:
+  void addScore(const httplib::Request& request, httplib::Response& response);
+  void display(const httplib::Request& request, httplib::Response& response);
 
-    ScoreStore& store_;
-    std::string secret_;
-    httplib::Server http_;
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> runEntered_{false};
-    std::atomic<bool> runExited_{false};
+  ScoreStore& store_;
+  std::string secret_;
+  httplib::Server http_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> runEntered_{false};
+  std::atomic<bool> runExited_{false};
 };
 
 }  // namespace scoreserver

@@ -22,87 +22,84 @@ namespace {
 constexpr const char* kProgram = "zantor-score-server";
 
 int failStartup(int code, const std::string& problem) {
-    std::cerr << kProgram << ": " << problem << std::endl;
-    return code;
+  std::cerr << kProgram << ": " << problem << std::endl;
+  return code;
 }
 
 std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 std::string hostPort(const std::string& address, int port) {
-    const bool ipv6 = address.find(':') != std::string::npos;
-    return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+  const bool ipv6 = address.find(':') != std::string::npos;
+  return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
 }
 
 }  // namespace
 
 int runScoreServer(int argc, char** argv) {
-    CLI::App app{"Web score service for local play and tests.", kProgram};
-    int port = 0;
-    std::string dbPath;
-    std::string secretPath;
-    std::string bindAddress = "127.0.0.1";
-    app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")
-        ->required()
-        ->check(CLI::Range(0, 65535));
-    app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")->required();
-    app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")
-        ->required();
-    app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return failStartup(2, oneLine(e.what()));
-    }
-
-    std::string problem;
-    const auto secret = readSecretFile(secretPath, problem);
-    if (!secret) return failStartup(2, problem);
-
-    std::optional<ScoreStore> store;
-    try {
-        store.emplace(dbPath);
-    } catch (const StoreError& e) {
-        return failStartup(1, e.what());
-    }
-
-    std::mutex logMutex;
-    ScoreServer server(*store, *secret, [&logMutex](std::string_view line) {
-        std::lock_guard lock(logMutex);
-        std::cout << line << std::endl;
-    });
-    const int boundPort = server.bind(bindAddress, port);
-    if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
-
-    // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
-    // a signal handler; the mask is set before any server thread exists so they all inherit it.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::thread signalWaiter([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server.stop();
-    });
-
-    std::cout << "listening on " << hostPort(bindAddress, boundPort) << std::endl;
-    const bool served = server.run();
-    // Wakes the waiter when serving ended by itself; after a signal it has already returned.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
-    signalWaiter.join();
-    if (!served) return failStartup(1, "serving on " + hostPort(bindAddress, boundPort) + " failed");
+  CLI::App app{"Web score service for local play and tests.", kProgram};
+  int port = 0;
+  std::string dbPath;
+  std::string secretPath;
+  std::string bindAddress = "127.0.0.1";
+  app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")->required()->check(CLI::Range(0, 65535));
+  app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")->required();
+  app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")->required();
+  app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
     return 0;
+  } catch (const CLI::ParseError& e) {
+    return failStartup(2, oneLine(e.what()));
+  }
+
+  std::string problem;
+  const auto secret = readSecretFile(secretPath, problem);
+  if (!secret) return failStartup(2, problem);
+
+  std::optional<ScoreStore> store;
+  try {
+    store.emplace(dbPath);
+  } catch (const StoreError& e) {
+    return failStartup(1, e.what());
+  }
+
+  std::mutex logMutex;
+  ScoreServer server(*store, *secret, [&logMutex](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    std::cout << line << std::endl;
+  });
+  const int boundPort = server.bind(bindAddress, port);
+  if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
+
+  // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
+  // a signal handler; the mask is set before any server thread exists so they all inherit it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread signalWaiter([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+  });
+
+  std::cout << "listening on " << hostPort(bindAddress, boundPort) << std::endl;
+  const bool served = server.run();
+  // Wakes the waiter when serving ended by itself; after a signal it has already returned.
+  pthread_kill(signalWaiter.native_handle(), SIGTERM);
+  signalWaiter.join();
+  if (!served) return failStartup(1, "serving on " + hostPort(bindAddress, boundPort) + " failed");
+  return 0;
 }
 
 }  // namespace scoreserver

@@ -17,69 +17,69 @@ constexpr const char* kSelect = "SELECT name, score FROM scores ORDER BY score D
 
 // Resets a statement however the step that used it ended, so the next use starts clean.
 struct StatementReset {
-    sqlite3_stmt* statement;
-    ~StatementReset() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
+  sqlite3_stmt* statement;
+  ~StatementReset() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
 };
 
 }  // namespace
 
 ScoreStore::ScoreStore(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("score database " + path + ": " + message);
-    }
-    // Another server process on the same file should make us wait briefly, not fail at once.
-    sqlite3_busy_timeout(db_, 2000);
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db_);
-        sqlite3_finalize(insert_);
-        sqlite3_finalize(select_);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("score database " + path + ": " + message);
-    }
-}
-
-ScoreStore::~ScoreStore() {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("score database " + path + ": " + message);
+  }
+  // Another server process on the same file should make us wait briefly, not fail at once.
+  sqlite3_busy_timeout(db_, 2000);
+  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
     sqlite3_finalize(insert_);
     sqlite3_finalize(select_);
     sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("score database " + path + ": " + message);
+  }
+}
+
+ScoreStore::~ScoreStore() {
+  sqlite3_finalize(insert_);
+  sqlite3_finalize(select_);
+  sqlite3_close(db_);
 }
 
 void ScoreStore::fail(const std::string& what) const {
-    throw StoreError("score database " + path_ + ": " + what + ": " + sqlite3_errmsg(db_));
+  throw StoreError("score database " + path_ + ": " + what + ": " + sqlite3_errmsg(db_));
 }
 
 void ScoreStore::add(const std::string& name, std::int32_t score) {
-    std::lock_guard lock(mutex_);
-    StatementReset reset{insert_};
-    if (sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
-        sqlite3_bind_int(insert_, 2, score) != SQLITE_OK || sqlite3_step(insert_) != SQLITE_DONE) {
-        fail("cannot store a score");
-    }
+  std::lock_guard lock(mutex_);
+  StatementReset reset{insert_};
+  if (sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
+      sqlite3_bind_int(insert_, 2, score) != SQLITE_OK || sqlite3_step(insert_) != SQLITE_DONE) {
+    fail("cannot store a score");
+  }
 }
 
 std::vector<ScoreRow> ScoreStore::best(int limit) const {
-    std::lock_guard lock(mutex_);
-    StatementReset reset{select_};
-    std::vector<ScoreRow> rows;
-    if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail("cannot read the scores");
-    int step;
-    while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        const int length = sqlite3_column_bytes(select_, 0);
-        rows.push_back({text ? std::string(text, static_cast<size_t>(length)) : std::string(),
-                        static_cast<std::int32_t>(sqlite3_column_int(select_, 1))});
-    }
-    if (step != SQLITE_DONE) fail("cannot read the scores");
-    return rows;
+  std::lock_guard lock(mutex_);
+  StatementReset reset{select_};
+  std::vector<ScoreRow> rows;
+  if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail("cannot read the scores");
+  int step;
+  while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+    const int length = sqlite3_column_bytes(select_, 0);
+    rows.push_back({text ? std::string(text, static_cast<size_t>(length)) : std::string(),
+                    static_cast<std::int32_t>(sqlite3_column_int(select_, 1))});
+  }
+  if (step != SQLITE_DONE) fail("cannot read the scores");
+  return rows;
 }
 
 }  // namespace scoreserver
