@@ -214,6 +214,7 @@ void Engine::runFrame(double realSeconds) {
   dispatch(kLateFrameTickHook, &Component::lateFrameTick);
   scheduler_.dropDeadOwners();
   world_.removeDestroyed(clock_.time());
+  settings_->reportWriteFailure();
   if (onFrameEnd) onFrameEnd();
   ++frame_;
 }

@@ -103,6 +103,18 @@ void StoredSettings::deleteKey(std::string_view key) {
   dirty_ = true;
 }
 
+StoredSettings::~StoredSettings() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+  }
+  reportWriteFailure();
+}
+
 bool StoredSettings::save() {
   nlohmann::ordered_json doc = nlohmann::ordered_json::object();
   for (auto& [key, value] : values_) {
@@ -111,7 +123,58 @@ bool StoredSettings::save() {
     else
       doc[key] = std::get<std::string>(value);
   }
-  std::string text = doc.dump(2) + "\n";
+  bool previousOk;
+  {
+    std::lock_guard lock(mutex_);
+    previousOk = !failed_;
+    // A newer save replaces one not yet written: only the latest values matter.
+    pending_ = doc.dump(2) + "\n";
+    if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+  }
+  wake_.notify_all();
+  dirty_ = false;
+  reportWriteFailure();
+  return previousOk;
+}
+
+bool StoredSettings::flush() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return !pending_ && !writing_; });
+  bool ok = !failed_;
+  lock.unlock();
+  reportWriteFailure();
+  return ok;
+}
+
+void StoredSettings::reportWriteFailure() {
+  bool report;
+  {
+    std::lock_guard lock(mutex_);
+    report = failed_ && !failureReported_;
+    failureReported_ = true;
+  }
+  if (report) log("Could not save stored settings to " + file_.string());
+}
+
+void StoredSettings::writerLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return pending_ || stopping_; });
+    if (!pending_) return;  // stopping with nothing left to write
+    std::string text = std::move(*pending_);
+    pending_.reset();
+    writing_ = true;
+    lock.unlock();
+    bool ok = writeFile(text);
+    lock.lock();
+    writing_ = false;
+    failed_ = !ok;
+    if (!ok) failureReported_ = false;
+    wake_.notify_all();
+  }
+}
+
+bool StoredSettings::writeFile(const std::string& text) {
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   fs::path tmp = file_;
@@ -123,19 +186,17 @@ bool StoredSettings::save() {
     fs::rename(tmp, file_, ec);
     ok = !ec;
   }
-  if (ok) {
-    // Make the rename itself durable.
-    int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-    dirty_ = false;
-    return true;
+  if (!ok) {
+    fs::remove(tmp, ec);
+    return false;
   }
-  fs::remove(tmp, ec);
-  log("Could not save stored settings to " + file_.string());
-  return false;
+  // Make the rename itself durable.
+  int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace zt

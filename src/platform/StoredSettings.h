@@ -1,13 +1,17 @@
 #pragma once
 // The persistent key-value store of integers and strings, kept in one JSON file in the data
 // directory ("settings.json"). Saving never leaves half a file behind; an unreadable file is moved
-// aside, never silently overwritten.
+// aside, never silently overwritten. The file is written by a background thread, so a save never
+// stalls a frame; the last save is on disk before the store is destroyed.
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 namespace zt {
@@ -18,6 +22,10 @@ class StoredSettings {
   /// Reads `dataDir`/settings.json when it exists. A file that cannot be read is renamed
   /// settings.json.unreadable-N and one line is logged; the store then starts empty.
   explicit StoredSettings(std::filesystem::path dataDir);
+  /// Waits for the last save to reach the disk.
+  ~StoredSettings();
+  StoredSettings(const StoredSettings&) = delete;
+  StoredSettings& operator=(const StoredSettings&) = delete;
 
   bool hasKey(std::string_view key) const;
   /// The integer under `key`, or `fallback` when the key is missing or holds a string.
@@ -27,9 +35,14 @@ class StoredSettings {
   void setInt(std::string_view key, int32_t value);
   void setString(std::string_view key, std::string value);
   void deleteKey(std::string_view key);
-  /// Writes the store to disk: a temporary file, flushed, renamed over the old one. Logs one
-  /// line and returns false when the disk refuses.
+  /// Hands the store's current values to the writer, which puts them on disk: a temporary file,
+  /// flushed, renamed over the old one. A write the disk refuses is logged (one line) by the next
+  /// `save`, `flush` or `reportWriteFailure`. Returns false when the previous write failed.
   bool save();
+  /// Waits until every save so far is on disk; returns false when the last write failed.
+  bool flush();
+  /// Logs, on the calling (main) thread, a write that failed since the last report.
+  void reportWriteFailure();
   /// Whether anything changed since the last save.
   bool dirty() const { return dirty_; }
   /// The file the store lives in.
@@ -37,9 +50,22 @@ class StoredSettings {
 
  private:
   using Value = std::variant<int32_t, std::string>;
+  void writerLoop();
+  bool writeFile(const std::string& text);
+
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+
+  // Shared with the writer thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<std::string> pending_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  bool failed_ = false;
+  bool failureReported_ = true;
+  std::thread writer_;
 };
 
 }  // namespace zt

@@ -78,6 +78,33 @@ TEST(StoredSettings, ASecondUnreadableFileDoesNotReplaceTheFirst) {
   EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-2"), "second");
 }
 
+TEST(StoredSettings, SavesReachTheDiskInTheBackgroundAndTheLastOneWins) {
+  test::TempDir dir;
+  StoredSettings s(dir.path());
+  for (int i = 0; i < 50; ++i) {
+    s.setInt("n", i);
+    s.save();
+  }
+  ASSERT_TRUE(s.flush());
+  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"n\": 49"), std::string::npos);
+}
+
+TEST(StoredSettings, AWriteTheDiskRefusesIsLoggedOnceOnTheCallersThread) {
+  test::TempDir dir;
+  writeAll(dir.path() / "not-a-dir", "x");
+  test::LogCapture logs;
+  StoredSettings s(dir.path() / "not-a-dir");
+  s.setInt("k", 1);
+  EXPECT_TRUE(s.save());  // nothing had failed before
+  EXPECT_FALSE(s.flush());
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("Could not save stored settings"), std::string::npos);
+  EXPECT_FALSE(s.save());  // the previous write failed; the failure is not logged twice
+  s.flush();
+  s.reportWriteFailure();
+  EXPECT_EQ(logs.lines.size(), 2u);  // the second write failed too, and is told once
+}
+
 TEST(Config, UserValuesOverrideDefaultsAndABadFileIsSkipped) {
   test::TempDir dir;
   writeAll(dir.path() / "defaults.json", R"({"//": "comment", "a": "1", "b": "2"})");
