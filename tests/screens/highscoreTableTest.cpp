@@ -67,7 +67,10 @@ struct Table : ::testing::Test {
     return *zt::find(objectName)->get<highscoreTable>();
   }
   /// The stored settings as the next program start would read them from disk.
-  zt::StoredSettings onDisk() { return zt::StoredSettings(t.data.path()); }
+  zt::StoredSettings onDisk() {
+    zt::storedSettings().flush();
+    return zt::StoredSettings(t.data.path());
+  }
   int logsStartingWith(const std::string& prefix) {
     int n = 0;
     for (auto& l : t.logs.lines) n += l.rfind(prefix, 0) == 0;
@@ -185,6 +188,7 @@ TEST_F(Table, UnreadableStoredValueIsKeptAsideAndANewTableStarted) {
     zt::storedSettings().save();
     e.start("scores");
     auto& t2 = *zt::find("Scores Board")->get<highscoreTable>();
+    zt::storedSettings().flush();
     zt::StoredSettings disk(e.data.path());
     EXPECT_EQ(disk.getString("highscoreTable.unreadable-1"), text);
     EXPECT_EQ(disk.getString(kKey), kDefaultTable);

@@ -55,6 +55,7 @@ TEST(GamesAuth, SignInLogsTheLoginEventAndPostsTheRecordWithItsValues) {
   auto [path, body] = db.post(0);
   EXPECT_EQ(path, "/db/tester/");
   auto record = nlohmann::ordered_json::parse(body);
+  storedSettings().flush();
   std::string id = StoredSettings(t.options.dataDir).getString("GamesService.playerId");
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{16}"))) << id;
   EXPECT_EQ(record.dump(),
