@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "StoredTable.h"
+
 #include "GameComponents.h"
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
@@ -29,15 +31,7 @@ struct GameScene {
     options.dataDir = dataDir;
     options.seed = seed;
     engine = std::make_unique<zt::Engine>(options, registerGameComponents);
-    if (tableRows > 0) {
-      std::string text = R"({"highscoreEntryList":[)";
-      for (int i = 0; i < tableRows; ++i) {
-        if (i) text += ',';
-        text.append(R"({"score":)").append(std::to_string((i * 7919) % 100000)).append(R"(,"name":"player)");
-        text.append(std::to_string(i)).append(R"("})");
-      }
-      zt::storedSettings().setString("highscoreTable", text + "]}");
-    }
+    if (tableRows > 0) zt::storedSettings().setString("highscoreTable", storedTableText(tableRows));
     if (auto error = engine->startScene("game")) {
       std::fprintf(stderr, "%s\n", error->c_str());
       std::abort();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "StoredTable.h"
+
 #include "GameComponents.h"
 #include "platform/Engine.h"
 #include "platform/StoredSettings.h"
@@ -21,13 +23,7 @@ struct LongTable {
     zt::EngineOptions options;
     options.dataDir = dataDir;
     engine = std::make_unique<zt::Engine>(options, registerGameComponents);
-    std::string text = R"({"highscoreEntryList":[)";
-    for (int i = 0; i < rows; ++i) {
-      if (i) text += ',';
-      text.append(R"({"score":)").append(std::to_string((i * 7919) % 100000)).append(R"(,"name":"player)");
-      text.append(std::to_string(i)).append(R"("})");
-    }
-    zt::storedSettings().setString("highscoreTable", text + "]}");
+    zt::storedSettings().setString("highscoreTable", storedTableText(rows));
     zt::GameObject& manager = zt::createObject("Game Manager");
     table = &manager.add<highscoreTable>();
     engine->runCreateHooks(manager);

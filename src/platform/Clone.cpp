@@ -129,16 +129,8 @@ class Apply : public Fields {
     if (!target) return;
     auto it = map_.components.find(target);
     if (it == map_.components.end()) return;
-    MethodFinder lookup(binding.method);
-    it->second->describe(lookup);
-    binding.target = it->second;
-    if (binding.hasArg && lookup.withText) {
-      auto fn = lookup.withText;
-      std::string arg = binding.arg;
-      binding.call = [fn, arg] { fn(arg); };
-    } else if (!binding.hasArg && lookup.plain) {
-      binding.call = lookup.plain;
-    }
+    // The copy is the same kind, so it offers the same method.
+    bindMethod(binding, *it->second);
   }
 
   const std::vector<Item>& items_;

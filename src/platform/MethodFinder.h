@@ -43,4 +43,22 @@ class MethodFinder : public Fields {
   std::string_view name_;
 };
 
+/// Points `binding` at the method it names on `target`; false (binding unchanged) when `target`
+/// offers no such method with the binding's kind of argument.
+inline bool bindMethod(MethodBinding& binding, Component& target) {
+  MethodFinder finder(binding.method);
+  target.describe(finder);
+  if (binding.hasArg && finder.withText) {
+    binding.target = &target;
+    binding.call = [fn = finder.withText, arg = binding.arg] { fn(arg); };
+    return true;
+  }
+  if (!binding.hasArg && finder.plain) {
+    binding.target = &target;
+    binding.call = finder.plain;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace zt

@@ -182,16 +182,7 @@ class SceneLoader::Build {
       if (!target) fail(b.holder->path(), b.kind, b.field, "no object \"" + b.text.path + "\"");
       Component* c = componentOfKind(*target, b.text.kind);
       if (!c) fail(b.holder->path(), b.kind, b.field, "object \"" + b.text.path + "\" has no " + b.text.kind);
-      MethodFinder finder(binding.method);
-      c->describe(finder);
-      binding.target = c;
-      if (binding.hasArg && finder.withText) {
-        auto fn = finder.withText;
-        std::string arg = binding.arg;
-        binding.call = [fn, arg] { fn(arg); };
-      } else if (!binding.hasArg && finder.plain) {
-        binding.call = finder.plain;
-      } else {
+      if (!bindMethod(binding, *c)) {
         fail(b.holder->path(), b.kind, b.field,
              b.text.kind + " has no method \"" + binding.method + "\"" + (binding.hasArg ? " taking a text" : ""));
       }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "app/GameRun.h"
+#include "support/PngFile.h"
 
 namespace {
 
@@ -327,11 +327,9 @@ TEST(GameSceneRun, ScreenshotShowsTheOutlinedMazeAndTheYellowPlayerWhereTheyBelo
   std::string png = (out.path() / "shot.png").string();
   Result run = runner().run("# no input\n", 3, {"--frames", "120", "--screenshot", png});
   expectRanCleanly(run);
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(rgba, nullptr);
+  std::string error;
+  SDL_Surface* rgba = zt::test::loadPngAsRgba(png, error);
+  ASSERT_NE(rgba, nullptr) << error;
   EXPECT_EQ(rgba->w, 448);
   EXPECT_EQ(rgba->h, 704);
   // 16 px per tile, maze x 0.5..28.5 across the width, maze top (31.5) 64 px below the top edge:

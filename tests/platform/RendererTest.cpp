@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/Renderer.h"
 #include "UiFixture.h"
+#include "support/PngFile.h"
 
 namespace zt {
 namespace {
@@ -37,11 +37,8 @@ TEST(Screenshot, HeadlessPngShowsTheWorldAndTheCanvas) {
   ASSERT_TRUE(saveScreenshot(*s.engine, file, error)) << error;
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a screenshot must not need a display";
 
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(png, nullptr);
+  SDL_Surface* png = test::loadPngAsRgba(file, error);
+  ASSERT_NE(png, nullptr) << error;
   EXPECT_EQ(png->w, 448);
   EXPECT_EQ(png->h, 704);
   auto pixel = [&](int x, int y) {
