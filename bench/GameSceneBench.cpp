@@ -14,8 +14,8 @@
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
 #include "maze/UIScript.h"
-#include "platform/Engine.h"
-#include "platform/StoredSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/data/StoredSettings.h"
 
 namespace {
 

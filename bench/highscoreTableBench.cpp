@@ -9,8 +9,8 @@
 #include "StoredTable.h"
 
 #include "GameComponents.h"
-#include "platform/Engine.h"
-#include "platform/StoredSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/data/StoredSettings.h"
 #include "screens/highscoreTable.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/core/Input.h"
 
 /// One scripted event.
 struct InputEvent {

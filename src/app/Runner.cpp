@@ -10,12 +10,12 @@
 #include "GameComponents.h"
 #include "app/InputScript.h"
 #include "app/TraceWriter.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/SpriteAssets.h"
-#include "platform/TextFile.h"
-#include "platform/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/video/Renderer.h"
+#include "platform/render/SpriteAssets.h"
+#include "platform/scene/TextFile.h"
+#include "platform/video/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -36,125 +36,102 @@ uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
 }
 
-}  // namespace
+// An error that ends the run before its first frame: the line for stderr and the exit code.
+struct StartError {
+  std::string message;
+  int exitCode;
+};
 
-int runGame(const RunOptions& options) {
+// The input script, when the run plays one, with the seed and scene its header names.
+struct InputSource {
   std::optional<InputScriptPlayer> player;
-  std::optional<uint64_t> scriptSeed;
-  std::optional<std::string> scriptScene;
-  if (options.inputFile) {
-    std::string error;
-    auto text = zt::readTextFile(*options.inputFile, error);
-    if (!text) {
-      std::cerr << "zantor: input script " << error << "\n";
-      return 2;
-    }
-    auto script = parseInputScript(*text, *options.inputFile, error);
-    if (!script) {
-      std::cerr << "zantor: " << error << "\n";
-      return 2;
-    }
-    scriptSeed = script->seed;
-    scriptScene = script->scene;
-    player.emplace(std::move(*script));
-  }
+  std::optional<uint64_t> seed;
+  std::optional<std::string> scene;
+};
 
-  std::unique_ptr<TraceWriter> trace;
-  if (options.traceFile) {
-    trace = std::make_unique<TraceWriter>(*options.traceFile);
-    if (!trace->ok()) {
-      std::cerr << "zantor: cannot write the trace file " << *options.traceFile << "\n";
-      return 2;
-    }
-  }
+std::optional<StartError> readInputSource(const RunOptions& options, InputSource& source) {
+  if (!options.inputFile) return std::nullopt;
+  std::string error;
+  auto text = zt::readTextFile(*options.inputFile, error);
+  if (!text) return StartError{"input script " + error, 2};
+  auto script = parseInputScript(*text, *options.inputFile, error);
+  if (!script) return StartError{error, 2};
+  source.seed = script->seed;
+  source.scene = script->scene;
+  source.player.emplace(std::move(*script));
+  return std::nullopt;
+}
 
-  zt::EngineOptions engineOptions;
+std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<TraceWriter>& trace) {
+  if (!options.traceFile) return std::nullopt;
+  trace = std::make_unique<TraceWriter>(*options.traceFile);
+  if (!trace->ok()) return StartError{"cannot write the trace file " + *options.traceFile, 2};
+  return std::nullopt;
+}
+
+// The command line's options as the engine takes them; the data directory is made here.
+std::optional<StartError> engineOptionsFor(const RunOptions& options, const InputSource& source,
+                                           zt::EngineOptions& engineOptions) {
   engineOptions.assetDir = assetDir();
   engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
-  engineOptions.seed = options.seed ? *options.seed : scriptSeed ? *scriptSeed : clockSeed();
+  engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
-  if (!fs::is_directory(engineOptions.dataDir)) {
-    std::cerr << "zantor: the data directory " << engineOptions.dataDir.string() << " cannot be created\n";
-    return 2;
+  if (!fs::is_directory(engineOptions.dataDir))
+    return StartError{"the data directory " + engineOptions.dataDir.string() + " cannot be created", 2};
+  return std::nullopt;
+}
+
+// Logged lines go to the console and, in order, to the trace; the sinks are taken down with this.
+class LogSinks {
+ public:
+  LogSinks(TraceWriter* trace, zt::Engine* const& engine) {
+    std::vector<zt::LogSink> sinks;
+    sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
+    if (trace)
+      sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
+    zt::setLogSinks(std::move(sinks));
   }
+  ~LogSinks() { zt::setLogSinks({}); }
+  LogSinks(const LogSinks&) = delete;
+  LogSinks& operator=(const LogSinks&) = delete;
+};
 
-  // Logged lines go to the console and, in order, to the trace.
-  zt::Engine* enginePtr = nullptr;
-  std::vector<zt::LogSink> sinks;
-  sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
-  if (trace)
-    sinks.push_back(
-        [&trace, &enginePtr](std::string_view line) { trace->logLine(enginePtr ? enginePtr->frame() : 0, line); });
-  zt::setLogSinks(std::move(sinks));
-  // The sinks refer to this function's locals; they must not outlive it on any way out.
-  struct SinkReset {
-    ~SinkReset() { zt::setLogSinks({}); }
-  } sinkReset;
+// The start scene: the command line's, else the script's, else the build list's first.
+std::optional<StartError> startFirstScene(const RunOptions& options, const InputSource& source, zt::Engine& engine,
+                                          std::string& scene) {
+  scene = options.scene                  ? *options.scene
+          : source.scene                 ? *source.scene
+          : engine.buildScenes().empty() ? std::string()
+                                         : engine.buildScenes().front();
+  if (scene.empty()) return StartError{"no start scene: the scene list is empty", 2};
+  if (auto error = engine.startScene(scene)) return StartError{*error, 2};
+  return std::nullopt;
+}
 
-  auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
-  enginePtr = engine.get();
-  {
-    // Bad art stops the start with its one-line error instead of surfacing at the first draw.
-    std::string error;
-    if (!zt::SpriteAssets::of(*engine).loadSheets(error)) {
-      std::cerr << "zantor: " << error << "\n";
-      return 2;
-    }
-  }
-
-  std::unique_ptr<zt::Window> window;
-  if (!options.headless) {
-    std::string error;
-    window = zt::Window::open(error);
-    if (!window) {
-      std::cerr << "zantor: " << error << " (try --headless)\n";
-      return 1;
-    }
-  }
-
-  std::string scene = options.scene                   ? *options.scene
-                      : scriptScene                   ? *scriptScene
-                      : engine->buildScenes().empty() ? std::string()
-                                                      : engine->buildScenes().front();
-  if (scene.empty()) {
-    std::cerr << "zantor: no start scene: the scene list is empty\n";
-    return 2;
-  }
-  if (auto error = engine->startScene(scene)) {
-    std::cerr << "zantor: " << *error << "\n";
-    return 2;
-  }
-
-  std::optional<InputRecorder> recorder;
-  if (options.recordFile) recorder.emplace(engineOptions.seed, scene);
-
-  engine->onFrameEnd = [&] {
-    if (recorder) recorder->capture(engine->frame(), engine->input());
-    if (trace) trace->frameRecord(*engine);
-    if (window) window->present(*engine);
-  };
-
-  int exitCode = 0;
+// Runs frames until the frame limit, a quit, the script's end or a scene that fails to load;
+// returns the exit code so far.
+int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window, InputSource& source,
+              std::optional<InputRecorder>& recorder) {
   auto last = std::chrono::steady_clock::now();
   while (true) {
-    int64_t frame = engine->frame();
+    int64_t frame = engine.frame();
     bool scriptQuit = false;
-    if (options.frames && frame >= *options.frames) break;
-    zt::Input& input = engine->input();
+    if (options.frames && frame >= *options.frames) return 0;
+    zt::Input& input = engine.input();
     input.beginFrame();
     if (window) {
       // With a script the devices only serve the window itself (closing it, full screen).
       zt::Input discard;
-      if (!window->pollEvents(player ? discard : input)) engine->requestQuit();
+      if (!window->pollEvents(source.player ? discard : input)) engine.requestQuit();
     }
-    if (player) {
+    if (source.player) {
       std::vector<std::string> sticks;
-      scriptQuit = player->apply(frame, input, &sticks);
+      scriptQuit = source.player->apply(frame, input, &sticks);
       for (auto& name : sticks)
-        if (!engine->world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
+        if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
     }
     double real = zt::GameClock::kStep;
     if (window) {
@@ -162,21 +139,25 @@ int runGame(const RunOptions& options) {
       real = std::chrono::duration<double>(now - last).count();
       last = now;
     }
-    engine->runFrame(real);
-    if (engine->sceneError()) {
-      std::cerr << "zantor: " << *engine->sceneError() << "\n";
-      exitCode = 1;
-      break;
+    engine.runFrame(real);
+    if (engine.sceneError()) {
+      std::cerr << "zantor: " << *engine.sceneError() << "\n";
+      return 1;
     }
-    if (scriptQuit || engine->quitRequested()) {
+    if (scriptQuit || engine.quitRequested()) {
       if (recorder) recorder->captureQuit(frame);
-      break;
+      return 0;
     }
   }
+}
 
+// Writes what the run leaves behind (screenshot, recording, the trace's tail); a failure turns a
+// clean exit into 1 and keeps an earlier failure's code.
+int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional<InputRecorder>& recorder,
+              TraceWriter* trace, int exitCode) {
   if (options.screenshotFile) {
     std::string error;
-    if (!zt::saveScreenshot(*engine, *options.screenshotFile, error)) {
+    if (!zt::saveScreenshot(engine, *options.screenshotFile, error)) {
       std::cerr << "zantor: " << error << "\n";
       exitCode = exitCode ? exitCode : 1;
     }
@@ -190,6 +171,51 @@ int runGame(const RunOptions& options) {
     }
   }
   if (trace) trace->flush();
+  return exitCode;
+}
+
+int failed(const StartError& error) {
+  std::cerr << "zantor: " << error.message << "\n";
+  return error.exitCode;
+}
+
+}  // namespace
+
+int runGame(const RunOptions& options) {
+  InputSource source;
+  if (auto error = readInputSource(options, source)) return failed(*error);
+  std::unique_ptr<TraceWriter> trace;
+  if (auto error = openTrace(options, trace)) return failed(*error);
+  zt::EngineOptions engineOptions;
+  if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
+
+  zt::Engine* enginePtr = nullptr;
+  LogSinks sinks(trace.get(), enginePtr);
+  auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
+  enginePtr = engine.get();
+  {
+    // Bad art stops the start with its one-line error instead of surfacing at the first draw.
+    std::string error;
+    if (!zt::SpriteAssets::of(*engine).loadSheets(error)) return failed({error, 2});
+  }
+  std::unique_ptr<zt::Window> window;
+  if (!options.headless) {
+    std::string error;
+    window = zt::Window::open(error);
+    if (!window) return failed({error + " (try --headless)", 1});
+  }
+  std::string scene;
+  if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
+
+  std::optional<InputRecorder> recorder;
+  if (options.recordFile) recorder.emplace(engineOptions.seed, scene);
+  engine->onFrameEnd = [&] {
+    if (recorder) recorder->capture(engine->frame(), engine->input());
+    if (trace) trace->frameRecord(*engine);
+    if (window) window->present(*engine);
+  };
+  int exitCode = runFrames(options, *engine, window.get(), source, recorder);
+  exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
   window.reset();
   engine.reset();

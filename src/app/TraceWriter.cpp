@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Text.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 using Json = nlohmann::ordered_json;
 

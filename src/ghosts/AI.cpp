@@ -5,9 +5,9 @@
 
 #include "ghosts/GhostMove.h"
 #include "maze/PlayerController.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
 
 namespace {
 

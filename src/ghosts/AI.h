@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "maze/TileManager.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class GhostMove;
 

@@ -3,7 +3,7 @@
 #include "ghosts/AI.h"
 #include "ghosts/GhostMove.h"
 #include "ghosts/TargetGizmo.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 void registerGhostComponents(zt::Registry& registry) {
   registry.add<GhostMove>();

@@ -6,12 +6,12 @@
 #include "ghosts/WaypointScript.h"
 #include "maze/GameManager.h"
 #include "maze/PlayerController.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Physics2D.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "screens/GameGUINavigation.h"
 
 namespace {

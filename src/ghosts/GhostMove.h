@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class GameGUINavigation;
 class GameManager;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ghosts/AI.h"
-#include "platform/DebugDraw.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A debugging marker placed on one ghost's current chase target tile.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class TargetGizmo : public zt::Component {
   ZT_COMPONENT(TargetGizmo)

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "maze/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Physics2D.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
 #include "screens/GameGUINavigation.h"
 
 void Chompdot::onTriggerEnter(zt::Collider2D& other) {

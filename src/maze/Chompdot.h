@@ -1,6 +1,6 @@
 #pragma once
 // A pellet: 10 points when the player touches it; the last one clears the level.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Chompdot : public zt::Component {
   ZT_COMPONENT(Chompdot)

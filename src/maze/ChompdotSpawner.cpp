@@ -1,8 +1,8 @@
 #include "maze/ChompdotSpawner.h"
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/scene/SceneLoader.h"
 
 void ChompdotSpawner::describe(zt::Fields& f) {
   f.value("chompdot", chompdot);

@@ -1,7 +1,7 @@
 #pragma once
 // Creates a pellet at its own place every `interval` seconds.
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 class ChompdotSpawner : public zt::Component {
   ZT_COMPONENT(ChompdotSpawner)

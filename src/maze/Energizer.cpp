@@ -1,10 +1,10 @@
 #include "maze/Energizer.h"
 
 #include "maze/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Physics2D.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
 
 void Energizer::onStart() {
   zt::GameObject* manager = zt::find("Game Manager");

@@ -1,6 +1,6 @@
 #pragma once
 // An energizer: frightens the ghosts when the player touches it.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class GameManager;
 

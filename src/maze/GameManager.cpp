@@ -7,10 +7,10 @@
 #include "ghosts/GhostMove.h"
 #include "maze/PlayerController.h"
 #include "maze/UIScript.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Log.h"
 #include "screens/GameGUINavigation.h"
 
 namespace {

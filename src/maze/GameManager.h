@@ -4,7 +4,7 @@
 // period, losing a life and resetting the actors.
 #include <cstdint>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class GameGUINavigation;
 

@@ -9,7 +9,7 @@
 #include "maze/TileManager.h"
 #include "maze/Tringger.h"
 #include "maze/UIScript.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 void registerMazeComponents(zt::Registry& registry) {
   registry.add<TileManager>();

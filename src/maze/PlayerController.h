@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Sequence.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Template.h"
 
 namespace zt {
 class Joystick;

@@ -1,7 +1,7 @@
 #include "maze/Point.h"
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
 
 namespace {
 // How long a pop-up stays, in game seconds.

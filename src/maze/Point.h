@@ -1,6 +1,6 @@
 #pragma once
 // A score pop-up that rises, slows, sinks and disappears after 1.5 seconds.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Point : public zt::Component {
   ZT_COMPONENT(Point)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class TileManager : public zt::Component {
   ZT_COMPONENT(TileManager)

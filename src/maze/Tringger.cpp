@@ -1,8 +1,8 @@
 #include "maze/Tringger.h"
 
 #include "maze/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
 
 void Tringger::onStart() {
   zt::GameObject* manager = zt::find("Game Manager");

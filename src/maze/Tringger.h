@@ -1,6 +1,6 @@
 #pragma once
 // A deadly trigger: every entry of the player costs a life.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class GameManager;
 

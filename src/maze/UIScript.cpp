@@ -3,10 +3,10 @@
 #include <string>
 
 #include "maze/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "screens/highscoreTable.h"
 
 namespace {

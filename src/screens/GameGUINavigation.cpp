@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "maze/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/InputField.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/InputField.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "screens/highscoreTable.h"
 
 namespace {

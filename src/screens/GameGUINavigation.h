@@ -3,8 +3,8 @@
 // error screen, game over; the way back to the menu and on to the next level.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
 
 namespace zt {
 class Button;

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "maze/GameManager.h"
-#include "platform/Config.h"
-#include "platform/Engine.h"
-#include "platform/Http.h"
-#include "platform/Log.h"
-#include "platform/Md5.h"
+#include "platform/data/Config.h"
+#include "platform/core/Engine.h"
+#include "platform/net/Http.h"
+#include "platform/core/Log.h"
+#include "platform/net/Md5.h"
 #include "screens/GameGUINavigation.h"
 #include "screens/ScoreQuery.h"
 

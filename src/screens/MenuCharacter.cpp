@@ -1,9 +1,9 @@
 #include "screens/MenuCharacter.h"
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Image.h"
-#include "platform/UIRect.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 
 void MenuCharacter::describe(zt::Fields& f) {
   f.value("speed", speed);

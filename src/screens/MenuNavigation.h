@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's button handlers: into the game, the score list, the credits, the source-code
 // page, and out of the program.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CloudInit;
 

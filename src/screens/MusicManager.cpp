@@ -1,6 +1,6 @@
 #include "screens/MusicManager.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 MusicManager* MusicManager::instance() {
   if (!_instance) {

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps one music object alive across every scene change; copies placed in later scenes remove
 // themselves.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class MusicManager : public zt::Component {
   ZT_COMPONENT(MusicManager)

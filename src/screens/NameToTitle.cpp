@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/Fields.h"
-#include "platform/Text.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

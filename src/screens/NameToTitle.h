@@ -1,6 +1,6 @@
 #pragma once
 // A character of the menu: while the pointer rests on it, the title shows its name in its colour.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace zt {
 class Text;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/Config.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Http.h"
-#include "platform/Log.h"
+#include "platform/data/Config.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/net/Http.h"
+#include "platform/core/Log.h"
 #include "screens/ScoreQuery.h"
 #include "screens/Scores.h"
 #include "screens/highscoreTable.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 
 void Scores::describe(zt::Fields& f) { f.ref("scoreManager", scoreManager); }
 

@@ -2,7 +2,7 @@
 // The online panel of the score list scene: renders the rows into its own text element.
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "screens/ScoreManager.h"
 
 namespace zt {

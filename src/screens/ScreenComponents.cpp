@@ -1,6 +1,6 @@
 #include "screens/ScreenComponents.h"
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 #include "screens/GameGUINavigation.h"
 #include "screens/highscoreTable.h"
 #include "screens/MenuCharacter.h"

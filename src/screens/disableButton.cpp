@@ -1,7 +1,7 @@
 #include "screens/disableButton.h"
 
-#include "platform/Button.h"
-#include "platform/Fields.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Fields.h"
 
 void disableButton::describe(zt::Fields& f) {
   f.ref("target", target);

@@ -3,7 +3,7 @@
 // locked level is done elsewhere.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace zt {
 class Button;

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Clone.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/StoredSettings.h"
-#include "platform/Text.h"
-#include "platform/UIRect.h"
+#include "platform/scene/Clone.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/StoredSettings.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class highscoreTable : public zt::Component {
   ZT_COMPONENT(highscoreTable)

@@ -1,10 +1,10 @@
 #include "services/AdManager.h"
 
-#include "platform/Config.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/ServiceSystems.h"
+#include "platform/data/Config.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/ServiceSystems.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // at once whenever a load fails), and a full-screen advert loaded once and shown on request.
 #include <memory>
 
-#include "platform/AdService.h"
-#include "platform/Component.h"
+#include "platform/sdk/AdService.h"
+#include "platform/core/Component.h"
 
 class AdManager : public zt::Component {
   ZT_COMPONENT(AdManager)

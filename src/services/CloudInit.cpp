@@ -1,14 +1,14 @@
 #include "services/CloudInit.h"
 
-#include "platform/Analytics.h"
-#include "platform/CloudApp.h"
-#include "platform/Config.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Http.h"
-#include "platform/LocalTime.h"
-#include "platform/Log.h"
-#include "platform/ServiceSystems.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/CloudApp.h"
+#include "platform/data/Config.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/net/Http.h"
+#include "platform/data/LocalTime.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/ServiceSystems.h"
 #include "services/UserAvgSession.h"
 
 namespace {

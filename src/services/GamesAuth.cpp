@@ -1,7 +1,7 @@
 #include "services/GamesAuth.h"
 
-#include "platform/Engine.h"
-#include "platform/ServiceSystems.h"
+#include "platform/core/Engine.h"
+#include "platform/sdk/ServiceSystems.h"
 #include "services/CloudInit.h"
 #include "services/UserAvgSession.h"
 

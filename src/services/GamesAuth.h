@@ -3,8 +3,8 @@
 // event and posts the session statistics.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/GamesService.h"
+#include "platform/core/Component.h"
+#include "platform/sdk/GamesService.h"
 
 class CloudInit;
 

@@ -1,6 +1,6 @@
 #include "services/ServiceComponents.h"
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 #include "services/AdManager.h"
 #include "services/CloudInit.h"
 #include "services/GamesAuth.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GamesService.h"
+#include "platform/sdk/GamesService.h"
 
 UserAvgSession::UserAvgSession() : values_(std::make_shared<Values>()) {
   std::shared_ptr<Values> values = values_;

@@ -4,7 +4,7 @@
 
 #include "GhostScene.h"
 #include "ghosts/TargetGizmo.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 namespace ghosttest {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GhostScene.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "screens/GameGUINavigation.h"
 
 namespace ghosttest {

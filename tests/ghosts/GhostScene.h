@@ -11,9 +11,9 @@
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
 #include "maze/PlayerController.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestEngine.h"
 
 namespace ghosttest {

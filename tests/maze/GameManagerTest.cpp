@@ -10,8 +10,8 @@
 #include "maze/TileManager.h"
 #include "maze/UIScript.h"
 #include "maze/MazeTestSupport.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
+#include "platform/render/Animator.h"
+#include "platform/core/Engine.h"
 #include "screens/GameGUINavigation.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
-#include "platform/Engine.h"
-#include "platform/StoredSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/data/StoredSettings.h"
 #include "support/TestEngine.h"
 
 namespace maze_test {

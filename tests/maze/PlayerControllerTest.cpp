@@ -7,8 +7,8 @@
 #include "maze/GameManager.h"
 #include "maze/MazeTestSupport.h"
 #include "maze/PlayerController.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
+#include "platform/render/Animator.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

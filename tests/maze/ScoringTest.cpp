@@ -7,8 +7,8 @@
 #include "maze/MazeTestSupport.h"
 #include "maze/PlayerController.h"
 #include "maze/UIScript.h"
-#include "platform/Engine.h"
-#include "platform/Physics2D.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "maze/GameManager.h"
 #include "maze/MazeTestSupport.h"
 #include "maze/UIScript.h"
-#include "platform/Engine.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 #include "screens/GameGUINavigation.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "platform/AnimationController.h"
-#include "platform/SoundSynth.h"
-#include "platform/SpriteSheet.h"
+#include "platform/render/AnimationController.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/render/SpriteSheet.h"
 
 namespace {
 

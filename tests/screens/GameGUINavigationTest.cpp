@@ -8,12 +8,12 @@
 
 #include "GameComponents.h"
 #include "maze/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/InputField.h"
-#include "platform/StoredSettings.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/InputField.h"
+#include "platform/data/StoredSettings.h"
+#include "platform/ui/Text.h"
 #include "screens/GameGUINavigation.h"
 #include "support/TestEngine.h"
 

@@ -3,12 +3,12 @@
 
 #include <mutex>
 
-#include "platform/Audio.h"
-#include "platform/Button.h"
-#include "platform/LoopbackHttpServer.h"
-#include "platform/Text.h"
-#include "platform/UIRect.h"
-#include "platform/UiSystem.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/Button.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
 #include "screens/MusicManager.h"
 #include "screens/NameToTitle.h"
 #include "services/AnalyticsLines.h"

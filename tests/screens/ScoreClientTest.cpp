@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "maze/GameManager.h"
-#include "platform/LoopbackHttpServer.h"
-#include "platform/Text.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/ui/Text.h"
 #include "score-server/ScoreServer.h"
 #include "screens/GameGUINavigation.h"
 #include "screens/ScoreManager.h"

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
-#include "platform/Engine.h"
-#include "platform/StoredSettings.h"
-#include "platform/Text.h"
-#include "platform/UIRect.h"
+#include "platform/core/Engine.h"
+#include "platform/data/StoredSettings.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "screens/highscoreTable.h"
 #include "support/TestEngine.h"
 

@@ -2,8 +2,8 @@
 // interstitial loaded once and shown only on request, and the requests' settings checked.
 #include <gtest/gtest.h>
 
-#include "platform/AdService.h"
-#include "platform/Text.h"
+#include "platform/sdk/AdService.h"
+#include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "services/ConfiguredEngine.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "support/TestEngine.h"
 
 namespace zt::test {

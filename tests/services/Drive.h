@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace zt::test {
 

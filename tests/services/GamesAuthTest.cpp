@@ -4,9 +4,9 @@
 #include <mutex>
 #include <regex>
 
-#include "platform/GamesService.h"
-#include "platform/LoopbackHttpServer.h"
-#include "platform/StoredSettings.h"
+#include "platform/sdk/GamesService.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/data/StoredSettings.h"
 #include "services/AnalyticsLines.h"
 #include "services/CloudInit.h"
 #include "services/ConfiguredEngine.h"

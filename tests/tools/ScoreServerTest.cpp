@@ -1,8 +1,8 @@
 #include "score-server/ScoreServer.h"
 
-#include "platform/HttpClient.h"
-#include "platform/LoopbackHttpServer.h"
-#include "platform/Md5.h"
+#include "platform/net/HttpClient.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/net/Md5.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

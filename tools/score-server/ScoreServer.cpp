@@ -1,6 +1,6 @@
 #include "score-server/ScoreServer.h"
 
-#include "platform/Md5.h"
+#include "platform/net/Md5.h"
 
 #include <openssl/crypto.h>
 

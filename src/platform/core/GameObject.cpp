@@ -1,0 +1,78 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace zt {
+namespace {
+uint64_t nextObjectId = 1;
+}
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), id_(nextObjectId++), name_(std::move(name)), token_(std::make_shared<LifeToken>()) {}
+
+GameObject::~GameObject() {
+  token_->alive = false;
+  for (auto& c : components_) c->token_->alive = false;
+}
+
+bool GameObject::activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  activeInHierarchy_ = parentActive && activeSelf_;
+  for (auto* child : children_) child->refreshActive(activeInHierarchy_);
+}
+
+Vec3 GameObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
+
+void GameObject::setPosition(Vec3 position) { local_ = parent_ ? position - parent_->position() : position; }
+
+void GameObject::setLocalPosition(Vec3 position) { local_ = position; }
+
+void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
+  if (parent == parent_ || parent == this) return;
+  Vec3 world = position();
+  world_->detach(*this);
+  world_->attach(*this, parent);
+  if (keepWorldPosition) setPosition(world);
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+  for (auto* child : children_)
+    if (!child->destroyed_ && child->name_ == name) return child;
+  return nullptr;
+}
+
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  component->tickHooks_ = component->tickHooks();
+  components_.push_back(std::move(component));
+  world_->invalidateOrder();
+  return *components_.back();
+}
+
+void GameObject::markSurvivesLoad() {
+  // Only whole trees survive: a child asks on behalf of its root.
+  GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  root->survivesLoad_ = true;
+}
+
+void GameObject::collectInChildren(std::vector<Component*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (auto& c : components_) out.push_back(c.get());
+  for (auto* child : children_) child->collectInChildren(out, includeInactive);
+}
+
+}  // namespace zt

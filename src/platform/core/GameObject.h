@@ -1,0 +1,143 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, a position relative to the parent, children and
+// an ordered list of components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace zt {
+
+class Component;
+class World;
+
+/// An object placed in a scene. Created and owned by the `World`.
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+
+  /// The object's own active flag.
+  bool activeSelf() const { return activeSelf_; }
+  /// Active itself and all its ancestors active.
+  bool activeInHierarchy() const;
+  /// Makes the object active or inactive (its subtree follows).
+  void setActive(bool active);
+
+  /// World position.
+  Vec3 position() const;
+  /// Moves the object to a world position (children move with it).
+  void setPosition(Vec3 position);
+  /// Position relative to the parent (the world position for a root).
+  Vec3 localPosition() const { return local_; }
+  void setLocalPosition(Vec3 position);
+
+  /// The parent, or nullptr for a root object.
+  GameObject* parent() const { return parent_; }
+  /// Moves the object under `parent` (nullptr: to the roots). Keeps the world position when asked.
+  void setParent(GameObject* parent, bool keepWorldPosition = true);
+  /// The children in order.
+  const std::vector<GameObject*>& children() const { return children_; }
+  /// The first direct child with this name, active or not.
+  GameObject* findChild(std::string_view name) const;
+  /// Names from the root joined by "/".
+  std::string path() const;
+
+  /// The components in order.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The first component of type T (or derived), or nullptr.
+  template <class T>
+  T* get() const;
+  /// All components of type T on this object.
+  template <class T>
+  std::vector<T*> getAll() const;
+  /// Components of type T on this object and its descendants, depth first, the object's own first.
+  template <class T>
+  std::vector<T*> getInChildren(bool includeInactive = true) const;
+  /// Attaches a new component of type T; its on-create hook runs when the world says so.
+  template <class T, class... Args>
+  T& add(Args&&... args);
+  /// Attaches an already made component.
+  Component& addComponent(std::unique_ptr<Component> component);
+
+  /// Marked for removal (at once or by a delayed destroy that has come due).
+  bool destroyed() const { return destroyed_; }
+  /// Keeps this object (a root) and its subtree alive through scene loads.
+  void markSurvivesLoad();
+  bool survivesLoad() const { return survivesLoad_; }
+
+  World& world() const { return *world_; }
+  /// Engine use: the liveness flag behind `Ref`.
+  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  /// A number unique within the program run.
+  uint64_t id() const { return id_; }
+
+ private:
+  friend class World;
+  friend class Engine;
+  void collectInChildren(std::vector<Component*>& out, bool includeInactive) const;
+  void refreshActive(bool parentActive);
+  void markDestroyed();
+
+  World* world_;
+  uint64_t id_;
+  std::string name_;
+  std::string tag_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyed_ = false;
+  bool survivesLoad_ = false;
+  Vec3 local_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<LifeToken> token_;
+};
+
+template <class T>
+T* GameObject::get() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getAll() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+std::vector<T*> GameObject::getInChildren(bool includeInactive) const {
+  std::vector<Component*> all;
+  collectInChildren(all, includeInactive);
+  std::vector<T*> out;
+  for (auto* c : all)
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+template <class T, class... Args>
+T& GameObject::add(Args&&... args) {
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *component;
+  addComponent(std::move(component));
+  return ref;
+}
+
+}  // namespace zt
+
+#include "platform/core/Component.h"

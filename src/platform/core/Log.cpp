@@ -1,0 +1,25 @@
+#include "platform/core/Log.h"
+
+#include <vector>
+
+namespace zt {
+namespace {
+std::vector<LogSink>& sinks() {
+  static std::vector<LogSink> list;
+  return list;
+}
+}  // namespace
+
+void log(std::string_view line) {
+  for (auto& sink : sinks()) sink(line);
+}
+
+std::vector<LogSink> setLogSinks(std::vector<LogSink> next) {
+  std::vector<LogSink> previous = std::move(sinks());
+  sinks() = std::move(next);
+  return previous;
+}
+
+void addLogSink(LogSink sink) { sinks().push_back(std::move(sink)); }
+
+}  // namespace zt

@@ -1,0 +1,32 @@
+#pragma once
+// A picture from a sprite sheet drawn at its object's position.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace zt {
+
+/// Draws one frame of a sprite sheet centred on the object, at the sheet's pixels per unit.
+class SpriteRenderer : public Component {
+  ZT_COMPONENT(SpriteRenderer)
+ public:
+  /// The sprite sheet (file stem under assets/sprites).
+  std::string sheet;
+  /// Multiplies the frame's colours (alpha included).
+  Color color;
+  /// Draw order: higher draws later (on top); equal orders keep scene order.
+  int order = 0;
+
+  /// The name of the frame shown (animations and ghosts read it).
+  const std::string& frameName() const { return frame_; }
+  /// Shows another frame of the sheet.
+  void setFrame(std::string frame) { frame_ = std::move(frame); }
+
+  void describe(Fields& f) override;
+
+ private:
+  std::string frame_;
+};
+
+}  // namespace zt

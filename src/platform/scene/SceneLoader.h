@@ -1,0 +1,54 @@
+#pragma once
+// Builds scene objects from scene files (assets/scenes/NAME.json) and object templates
+// (assets/templates/NAME.json). The format is described in docs/scene-format.md.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/core/Template.h"
+
+namespace zt {
+
+class Engine;
+class GameObject;
+
+/// Reads scene and template files into live objects. No hooks run here; the engine runs them.
+class SceneLoader {
+ public:
+  SceneLoader(Engine& engine, std::filesystem::path assetDir);
+  ~SceneLoader();
+
+  /// Builds the objects of scene `name` after the existing roots and resolves their references.
+  /// On failure nothing of the scene is left and `error` holds one line naming file, object and field.
+  bool buildScene(const std::string& name, std::vector<GameObject*>& roots, std::string& error);
+  /// The same from a scene document already read (`fileLabel` names it in errors).
+  bool buildSceneFromText(const std::string& text, const std::string& fileLabel, std::vector<GameObject*>& roots,
+                          std::string& error);
+
+  /// The template named `name`, read and checked on first use; empty with `error` set on failure.
+  TemplateRef findTemplate(std::string_view name, std::string& error);
+  /// A copy of the template at world position `position`, under `parent` when given. Returns
+  /// nullptr (and logs one line) when the copy's references cannot be resolved.
+  GameObject* instantiate(const TemplateRef& templ, Vec3 position, GameObject* parent);
+
+  /// The asset directory.
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+ private:
+  class Build;
+  Engine& engine_;
+  std::filesystem::path assetDir_;
+  std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> templates_;
+};
+
+/// Makes a copy of a template at a world position, optionally under a parent. Logs and returns
+/// nullptr when the template is empty or its copy cannot be made.
+GameObject* instantiate(const TemplateRef& templ, Vec3 position, GameObject* parent = nullptr);
+
+}  // namespace zt

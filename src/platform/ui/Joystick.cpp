@@ -1,0 +1,35 @@
+#include "platform/ui/Joystick.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+
+namespace zt {
+
+Vec2 Joystick::value() const {
+  Vec2 v = pointerValue_;
+  if (auto* engine = Engine::currentOrNull())
+    if (auto set = engine->input().stick(gameObject().name())) v = *set;
+  if (snapToAxes) {
+    if (std::fabs(v.x) >= std::fabs(v.y))
+      v.y = 0;
+    else
+      v.x = 0;
+  }
+  return v;
+}
+
+void Joystick::describe(Fields& f) {
+  f.value("snapToAxes", snapToAxes);
+  f.value("radius", radius);
+}
+
+Vec2 joystickValue(Vec2 offset, float radius) {
+  if (radius <= 0) return {};
+  Vec2 v = offset / radius;
+  float length = v.length();
+  return length > 1 ? v / length : v;
+}
+
+}  // namespace zt

@@ -1,0 +1,39 @@
+#pragma once
+// An on-screen stick of a canvas, driven by dragging the pointer from inside its rectangle.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace zt {
+
+/// Reports a direction from -1 to 1 on each axis. A value set in `Input::stick` under the
+/// object's name (input scripts, recordings) wins; otherwise the pointer drag sets it (UiSystem).
+class Joystick : public Component {
+  ZT_COMPONENT(Joystick)
+ public:
+  /// Keeps only the larger axis (ties keep the horizontal one), for four-way movement.
+  bool snapToAxes = false;
+  /// The drag distance in reference pixels that gives a full value.
+  float radius = 64;
+
+  /// The horizontal value, -1 (left) to 1 (right).
+  float horizontal() const { return value().x; }
+  /// The vertical value, -1 (down) to 1 (up).
+  float vertical() const { return value().y; }
+  /// Both values.
+  Vec2 value() const;
+
+  /// Engine use: the value from the pointer drag (offset over radius, within the unit circle).
+  void setPointerValue(Vec2 v) { pointerValue_ = v; }
+  Vec2 pointerValue() const { return pointerValue_; }
+
+  void describe(Fields& f) override;
+
+ private:
+  Vec2 pointerValue_;
+};
+
+/// The stick value for a drag `offset` (reference pixels, y up) at `radius`: offset over radius,
+/// clamped to the unit circle.
+Vec2 joystickValue(Vec2 offset, float radius);
+
+}  // namespace zt

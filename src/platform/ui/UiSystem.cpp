@@ -1,0 +1,338 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+#include "platform/ui/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+
+namespace zt {
+
+namespace {
+
+/// Input gives the pointer with y down; UI layout has y up.
+Vec2 toUi(Vec2 pointer) { return {pointer.x, kReferenceHeight - pointer.y}; }
+
+bool isUiTarget(const GameObject& o) {
+  return o.get<UIRect>() || o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<InputField>() ||
+         o.get<Joystick>();
+}
+
+template <class T>
+T* enabledOn(const GameObject& o) {
+  for (auto* c : o.getAll<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+/// The control that takes a press on `target`: the nearest object, from the target up, with a
+/// button, text-entry field or joystick (a press on a button's label reaches the button).
+GameObject* controlOf(GameObject* target) {
+  for (GameObject* o = target; o; o = o->parent())
+    if (enabledOn<Button>(*o) || enabledOn<InputField>(*o) || enabledOn<Joystick>(*o)) return o;
+  return nullptr;
+}
+
+std::vector<Button*> buttonsOf(const Canvas& canvas) {
+  std::vector<Button*> out;
+  for (auto* o : canvasObjects(canvas))
+    for (auto* b : o->getAll<Button>())
+      if (b->available()) out.push_back(b);
+  return out;
+}
+
+std::vector<InputField*> fieldsOf(const Canvas& canvas) {
+  std::vector<InputField*> out;
+  for (auto* o : canvasObjects(canvas))
+    for (auto* f : o->getAll<InputField>())
+      if (f->enabled()) out.push_back(f);
+  return out;
+}
+
+std::vector<Button*> allButtons(const World& world) {
+  std::vector<Button*> out;
+  for (auto* canvas : shownCanvases(world))
+    for (auto* b : buttonsOf(*canvas)) out.push_back(b);
+  return out;
+}
+
+/// The button a canvas offers first: its default button when that can be used, else its first.
+Button* preferredOf(const Canvas& canvas, const std::vector<Button*>& buttons) {
+  if (Button* d = canvas.defaultButton.get(); d && d->available()) return d;
+  return buttons.empty() ? nullptr : buttons.front();
+}
+
+bool fieldUsable(const InputField* f) { return f && f->enabled() && onShownCanvas(f->gameObject()); }
+
+void dispatchHook(GameObject& o, void (Component::*hook)()) {
+  std::vector<Component*> listeners;
+  for (auto& c : o.components()) listeners.push_back(c.get());
+  for (auto* c : listeners)
+    if (c->lifeToken()->alive && c->enabled()) (c->*hook)();
+}
+
+GameObject* spriteTargetAt(const World& world, Vec2 screenPoint) {
+  Camera* camera = nullptr;
+  for (auto* c : world.findComponents<Camera>())
+    if (c->enabled()) {
+      camera = c;
+      break;
+    }
+  if (!camera) return nullptr;
+  Vec2 point = camera->screenToWorld(screenPoint);
+  GameObject* best = nullptr;
+  int bestOrder = std::numeric_limits<int>::min();
+  world.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    SpriteRenderer* sprite = enabledOn<SpriteRenderer>(o);
+    if (!sprite || sprite->order < bestOrder) return;
+    for (auto* collider : o.getAll<Collider2D>())
+      if (collider->live() && collider->contains(point)) {
+        best = &o;
+        bestOrder = sprite->order;
+        return;
+      }
+  });
+  return best;
+}
+
+GameObject* matchPath(const std::vector<GameObject*>& level, std::string_view path) {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto* o : level) {
+    if (o->destroyed() || o->name() != head) continue;
+    if (slash == std::string_view::npos) return o;
+    if (auto* found = matchPath(o->children(), path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* UiSystem::objectAtPath(const World& world, std::string_view path) {
+  if (path.empty()) return nullptr;
+  return matchPath(world.roots(), path);
+}
+
+GameObject* UiSystem::uiTargetAt(const World& world, Vec2 screenPoint) {
+  GameObject* hit = nullptr;
+  for (auto* canvas : shownCanvases(world))
+    for (auto* o : canvasObjects(*canvas)) {
+      if (o == &canvas->gameObject() || !isUiTarget(*o)) continue;
+      if (uiRectOf(*o).contains(screenPoint)) hit = o;
+    }
+  return hit;
+}
+
+void UiSystem::select(Button* button) { selected_ = button; }
+
+void UiSystem::focus(InputField* field) { focused_ = field; }
+
+bool UiSystem::hovered(const GameObject& object) const {
+  for (auto& o : hoverChain_)
+    if (o.get() == &object) return true;
+  return false;
+}
+
+void UiSystem::afterInput(Engine& engine) {
+  Input& in = engine.input();
+  std::optional<Vec2> pointer = in.pointer();
+  refreshCanvases(engine);
+
+  // Copied first: pointer clicks are added to the same list while it is being worked through.
+  std::vector<std::string> scriptClicks = in.clicks();
+  for (auto& path : scriptClicks) {
+    GameObject* o = objectAtPath(engine.world(), path);
+    if (!o)
+      std::cerr << "input: no object '" << path << "' to click\n";
+    else if (!o->get<Button>() && !o->get<InputField>())
+      std::cerr << "input: object '" << path << "' has no button or text field to click\n";
+    else
+      clickObject(*o);
+  }
+  updateHover(engine, pointer);
+  handlePointer(engine, pointer, scriptClicks);
+  updateJoystick(engine, pointer);
+  // Text before keys, so Return submits what was typed in the same frame.
+  handleTyping(engine);
+  handleKeys(engine);
+}
+
+void UiSystem::refreshCanvases(Engine& engine) {
+  std::vector<Canvas*> shown = shownCanvases(engine.world());
+  if (!fieldUsable(focused_.get())) focused_ = nullptr;
+  if (selected_ && !selected_->available()) selected_ = nullptr;
+  for (auto* canvas : shown) {
+    bool wasShown =
+        std::any_of(shownLast_.begin(), shownLast_.end(), [&](const Ref<Canvas>& c) { return c.get() == canvas; });
+    if (wasShown) continue;
+    // A screen that has just come up takes the keyboard: its first button and its first field.
+    std::vector<Button*> buttons = buttonsOf(*canvas);
+    if (!buttons.empty()) selected_ = preferredOf(*canvas, buttons);
+    std::vector<InputField*> fields = fieldsOf(*canvas);
+    if (!fields.empty()) focused_ = fields.front();
+  }
+  if (!selected_) selected_ = firstChoice(engine.world());
+  shownLast_.assign(shown.begin(), shown.end());
+}
+
+Button* UiSystem::firstChoice(const World& world) const {
+  std::vector<Canvas*> shown = shownCanvases(world);
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    std::vector<Button*> buttons = buttonsOf(**it);
+    if (!buttons.empty()) return preferredOf(**it, buttons);
+  }
+  return nullptr;
+}
+
+void UiSystem::clickObject(GameObject& object) {
+  if (Button* button = object.get<Button>()) {
+    if (button->available()) selected_ = button;
+    button->click();
+    return;
+  }
+  if (InputField* field = object.get<InputField>(); fieldUsable(field)) focused_ = field;
+}
+
+void UiSystem::updateHover(Engine& engine, std::optional<Vec2> pointer) {
+  std::vector<GameObject*> chain;
+  if (pointer) {
+    Vec2 at = toUi(*pointer);
+    GameObject* target = uiTargetAt(engine.world(), at);
+    if (!target) target = spriteTargetAt(engine.world(), at);
+    for (GameObject* o = target; o; o = o->parent()) chain.push_back(o);
+  }
+  std::vector<Ref<GameObject>> previous = std::move(hoverChain_);
+  hoverChain_.assign(chain.begin(), chain.end());
+  for (auto& old : previous) {
+    GameObject* o = old.get();
+    if (o && std::find(chain.begin(), chain.end(), o) == chain.end()) dispatchHook(*o, &Component::onPointerExit);
+  }
+  for (auto* o : chain) {
+    bool before = std::any_of(previous.begin(), previous.end(), [&](const Ref<GameObject>& r) { return r.get() == o; });
+    if (!before && !o->destroyed()) dispatchHook(*o, &Component::onPointerEnter);
+  }
+}
+
+void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer,
+                             const std::vector<std::string>& scriptClicks) {
+  Input& in = engine.input();
+  if (in.pointerPressed() && pointer) {
+    GameObject* control = controlOf(uiTargetAt(engine.world(), toUi(*pointer)));
+    pressed_ = control;
+    if (control)
+      if (Joystick* stick = enabledOn<Joystick>(*control)) {
+        dragging_ = stick;
+        draggingName_ = control->name();
+      }
+  }
+  if (!in.pointerReleased()) return;
+  GameObject* pressed = pressed_.get();
+  pressed_ = nullptr;
+  if (!pressed || !pointer || enabledOn<Joystick>(*pressed)) return;
+  if (controlOf(uiTargetAt(engine.world(), toUi(*pointer))) != pressed) return;
+  std::string path = pressed->path();
+  // A recorded click replays as a script click; the replayed pointer must not click again.
+  if (std::find(scriptClicks.begin(), scriptClicks.end(), path) != scriptClicks.end()) return;
+  in.click(path);
+  clickObject(*pressed);
+}
+
+void UiSystem::updateJoystick(Engine& engine, std::optional<Vec2> pointer) {
+  if (draggingName_.empty()) return;
+  Input& in = engine.input();
+  Joystick* stick = dragging_.get();
+  Vec2 value;
+  bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && in.pointerHeld() && pointer;
+  if (holding) {
+    Rect rect = uiRectOf(stick->gameObject());
+    value = joystickValue(toUi(*pointer) - rect.center(), stick->radius);
+  }
+  if (stick) stick->setPointerValue(value);
+  if (!(value == draggedValue_)) {
+    draggedValue_ = value;
+    in.setStick(draggingName_, value);
+  }
+  if (!holding) {
+    dragging_ = nullptr;
+    draggingName_.clear();
+  }
+}
+
+void UiSystem::handleTyping(Engine& engine) {
+  InputField* field = focused_.get();
+  if (!fieldUsable(field)) return;
+  const Input& in = engine.input();
+  field->type(in.typedText());
+  for (auto& key : in.keysDown())
+    if (key == "Backspace") field->backspace();
+}
+
+void UiSystem::handleKeys(Engine& engine) {
+  const World& world = engine.world();
+  // Copied: a click may change what the input holds.
+  std::vector<std::string> keys = engine.input().keysDown();
+  for (auto& key : keys) {
+    if (key == "Up")
+      moveSelection(world, {0, 1});
+    else if (key == "Down")
+      moveSelection(world, {0, -1});
+    else if (key == "Left")
+      moveSelection(world, {-1, 0});
+    else if (key == "Right")
+      moveSelection(world, {1, 0});
+    else if (key == "Tab")
+      selectNext(world);
+    else if (key == "Return") {
+      InputField* field = focused_.get();
+      Canvas* canvas = fieldUsable(field) ? canvasOf(field->gameObject()) : nullptr;
+      if (canvas && canvas->defaultButton)
+        canvas->defaultButton->click();
+      else if (Button* b = selected_.get())
+        b->click();
+    }
+  }
+}
+
+void UiSystem::moveSelection(const World& world, Vec2 direction) {
+  Button* current = selected_.get();
+  if (!current || !current->available()) {
+    selected_ = firstChoice(world);
+    return;
+  }
+  Vec2 from = uiRectOf(current->gameObject()).center();
+  Button* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (auto* b : allButtons(world)) {
+    if (b == current) continue;
+    Vec2 d = uiRectOf(b->gameObject()).center() - from;
+    float along = d.x * direction.x + d.y * direction.y;
+    if (along <= 0.5f) continue;
+    float across = std::fabs(d.x * direction.y - d.y * direction.x);
+    // Straight ahead beats diagonal: sideways distance counts double.
+    float score = along + 2 * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = b;
+    }
+  }
+  if (best) selected_ = best;
+}
+
+void UiSystem::selectNext(const World& world) {
+  std::vector<Button*> buttons = allButtons(world);
+  if (buttons.empty()) return;
+  auto it = std::find(buttons.begin(), buttons.end(), selected_.get());
+  selected_ = (it == buttons.end() || it + 1 == buttons.end()) ? buttons.front() : *(it + 1);
+}
+
+}  // namespace zt

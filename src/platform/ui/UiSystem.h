@@ -1,0 +1,73 @@
+#pragma once
+// Turns the frame's input into UI actions: clicks, hover hooks, joystick drags, keyboard
+// navigation and text entry. Everything depends only on the input and the scene order, so a
+// recorded run replays the same.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace zt {
+
+class Button;
+class Canvas;
+class InputField;
+class Joystick;
+
+/// The UI's frame system (added by addPlatformSystems); it runs right after input is sampled.
+///
+/// Per frame, in order: canvases that became shown take the selection (their defaultButton, or
+/// first interactable button) and focus their first text-entry field; clicks listed in the input
+/// (object paths from the scene root) are performed; hover hooks follow the pointer; a pointer
+/// press and release on the same control clicks it (and is added to the input's clicks so
+/// recordings hold it); joysticks follow drags (values written to the input's sticks); typed text
+/// and Backspace go to the focused field; then Up/Down/Left/Right and Tab move the selection and
+/// Return clicks the focused field's defaultButton or else the selected button.
+class UiSystem : public EngineSystem {
+ public:
+  void afterInput(Engine& engine) override;
+
+  /// The button keyboard navigation is on, or nullptr.
+  Button* selected() const { return selected_.get(); }
+  /// Puts the selection on a button (nullptr clears it).
+  void select(Button* button);
+  /// The text-entry field that receives typed text, or nullptr.
+  InputField* focused() const { return focused_.get(); }
+  /// Focuses a field (nullptr clears the focus).
+  void focus(InputField* field);
+  /// Whether the pointer is over this object or one of its descendants (topmost target only).
+  bool hovered(const GameObject& object) const;
+
+  /// The topmost UI target under a point of the reference screen (pixels, y up): an active object
+  /// of a shown canvas with a UIRect or a UI element, drawn last among those containing the point.
+  static GameObject* uiTargetAt(const World& world, Vec2 screenPoint);
+  /// The object at `path` ("A/B/C", names from a scene root), active or not, or nullptr.
+  static GameObject* objectAtPath(const World& world, std::string_view path);
+
+ private:
+  void refreshCanvases(Engine& engine);
+  void clickObject(GameObject& object);
+  void updateHover(Engine& engine, std::optional<Vec2> pointer);
+  void handlePointer(Engine& engine, std::optional<Vec2> pointer, const std::vector<std::string>& scriptClicks);
+  void updateJoystick(Engine& engine, std::optional<Vec2> pointer);
+  void handleTyping(Engine& engine);
+  void handleKeys(Engine& engine);
+  void moveSelection(const World& world, Vec2 direction);
+  void selectNext(const World& world);
+  Button* firstChoice(const World& world) const;
+
+  Ref<Button> selected_;
+  Ref<InputField> focused_;
+  std::vector<Ref<Canvas>> shownLast_;
+  std::vector<Ref<GameObject>> hoverChain_;
+  Ref<GameObject> pressed_;
+  Ref<Joystick> dragging_;
+  // Kept apart from the reference so a stick whose object goes away is still reset to 0.
+  std::string draggingName_;
+  Vec2 draggedValue_;
+};
+
+}  // namespace zt

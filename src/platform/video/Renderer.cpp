@@ -1,0 +1,421 @@
+#include "platform/video/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/ui/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteAssets.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+#include "platform/video/TextCache.h"
+#include "platform/physics/Tilemap.h"
+#include "platform/physics/TilemapCollider2D.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace zt {
+
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+template <class T>
+T* enabledOn(const GameObject& o) {
+  for (auto* c : o.getAll<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+// Wall outlines sit this far inside the tile cells and are this thick (fractions of a cell).
+constexpr float kOutlineInset = 0.35f;
+constexpr float kOutlineWidth = 0.12f;
+
+const Color kButtonFace{0.18f, 0.18f, 0.26f, 1.0f};
+const Color kSelectedEdge{1.0f, 0.85f, 0.2f, 1.0f};
+const Color kHoverWash{1, 1, 1, 0.15f};
+const Color kDisabledWash{0, 0, 0, 0.45f};
+const Color kFocusEdge{1, 1, 1, 0.9f};
+const Color kTriggerWire{1.0f, 0.9f, 0.1f, 1.0f};
+const Color kColliderWire{0.1f, 1.0f, 0.3f, 1.0f};
+
+}  // namespace
+
+Viewport fitViewport(int outputWidth, int outputHeight) {
+  Viewport v;
+  if (outputWidth <= 0 || outputHeight <= 0) return v;
+  // Width over height compared without division: 448 / 704.
+  if (static_cast<int64_t>(outputWidth) * 704 > static_cast<int64_t>(outputHeight) * 448) {
+    v.h = outputHeight;
+    v.w = std::max(1, static_cast<int>(static_cast<int64_t>(outputHeight) * 448 / 704));
+  } else {
+    v.w = outputWidth;
+    v.h = std::max(1, static_cast<int>(static_cast<int64_t>(outputWidth) * 704 / 448));
+  }
+  // A whole-number scale gives every art pixel the same size; take it when it costs little room.
+  int whole = v.w / 448;
+  if (whole >= 1 && whole * 448 * 10 >= v.w * 9) {
+    v.w = whole * 448;
+    v.h = whole * 704;
+  }
+  v.x = (outputWidth - v.w) / 2;
+  v.y = (outputHeight - v.h) / 2;
+  return v;
+}
+
+/// One frame being drawn: the mapping from reference pixels to output pixels and the primitives.
+class Renderer::Frame {
+ public:
+  Frame(Renderer& owner, Engine& engine, const Viewport& viewport)
+      : owner_(owner), engine_(engine), r_(owner.target_), view_(viewport), k_(viewport.scale()) {}
+
+  void draw() {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_Rect clip{view_.x, view_.y, view_.w, view_.h};
+    SDL_RenderSetClipRect(r_, &clip);
+    camera_ = activeCamera();
+    fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, camera_ ? camera_->background : Color{0, 0, 0, 1});
+    if (camera_) {
+      drawTilemaps();
+      drawSprites();
+    }
+    drawCanvases();
+    if (engine_.options().debugDraw && camera_) drawDebug();
+    SDL_RenderSetClipRect(r_, nullptr);
+  }
+
+ private:
+  Camera* activeCamera() const {
+    for (auto* c : engine_.world().findComponents<Camera>())
+      if (c->enabled()) return c;
+    return nullptr;
+  }
+
+  // ---- Mapping ---------------------------------------------------------------------------
+
+  /// A reference rectangle (y up) as output pixels (y down), edges rounded so neighbours meet.
+  SDL_Rect toOutput(const Rect& rect) const {
+    int x0 = view_.x + static_cast<int>(std::lround(rect.min.x * k_));
+    int x1 = view_.x + static_cast<int>(std::lround(rect.max().x * k_));
+    int y0 = view_.y + static_cast<int>(std::lround((kReferenceHeight - rect.max().y) * k_));
+    int y1 = view_.y + static_cast<int>(std::lround((kReferenceHeight - rect.min.y) * k_));
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  SDL_FPoint toOutput(Vec2 p) const {
+    return {static_cast<float>(view_.x) + p.x * k_, static_cast<float>(view_.y) + (kReferenceHeight - p.y) * k_};
+  }
+  /// A world rectangle given by centre and size, in reference pixels.
+  Rect worldRect(Vec2 center, Vec2 size) const {
+    float ppu = camera_->pixelsPerUnit();
+    Vec2 c = camera_->worldToScreen(center);
+    return Rect{c - size * (ppu / 2), size * ppu};
+  }
+
+  // ---- Primitives ------------------------------------------------------------------------
+
+  void setColor(Color c) {
+    SDL_Color s = toSdl(c);
+    SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
+  }
+  void fill(const Rect& rect, Color c) {
+    if (c.a <= 0) return;
+    setColor(c);
+    SDL_Rect out = toOutput(rect);
+    SDL_RenderFillRect(r_, &out);
+  }
+  /// An outline `thickness` reference pixels wide (at least one output pixel), inside the rect.
+  void frameRect(const Rect& rect, Color c, float thickness) {
+    setColor(c);
+    SDL_Rect out = toOutput(rect);
+    int t = std::max(1, static_cast<int>(std::lround(thickness * k_)));
+    t = std::min({t, std::max(1, out.w / 2), std::max(1, out.h / 2)});
+    SDL_Rect edges[4] = {{out.x, out.y, out.w, t},
+                         {out.x, out.y + out.h - t, out.w, t},
+                         {out.x, out.y, t, out.h},
+                         {out.x + out.w - t, out.y, t, out.h}};
+    SDL_RenderFillRects(r_, edges, 4);
+  }
+  void disc(Vec2 center, float radius, Color c) {
+    if (c.a <= 0 || radius <= 0) return;
+    constexpr int kSegments = 32;
+    SDL_Color s = toSdl(c);
+    std::vector<SDL_Vertex> v;
+    SDL_FPoint mid = toOutput(center);
+    for (int i = 0; i < kSegments; ++i) {
+      float a0 = static_cast<float>(i) * 6.2831853f / kSegments;
+      float a1 = static_cast<float>(i + 1) * 6.2831853f / kSegments;
+      v.push_back({mid, s, {0, 0}});
+      v.push_back({toOutput(center + Vec2(std::cos(a0), std::sin(a0)) * radius), s, {0, 0}});
+      v.push_back({toOutput(center + Vec2(std::cos(a1), std::sin(a1)) * radius), s, {0, 0}});
+    }
+    SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  }
+  void picture(SDL_Texture* texture, const Rect& rect, Color tint) {
+    SDL_Color s = toSdl(tint);
+    SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(texture, s.a);
+    SDL_Rect out = toOutput(rect);
+    SDL_RenderCopy(r_, texture, nullptr, &out);
+  }
+
+  // ---- World -----------------------------------------------------------------------------
+
+  void drawTilemaps() {
+    for (auto* map : engine_.world().findComponents<Tilemap>()) {
+      if (!map->enabled() || !(map->cellSize > 0)) continue;
+      for (int y = 0; y < map->height(); ++y)
+        for (int x = 0; x < map->width(); ++x)
+          if (map->hasTile({x, y})) drawTile(*map, {x, y});
+    }
+  }
+
+  void drawTile(const Tilemap& map, Vec2i cell) {
+    float size = map.cellSize;
+    Vec2 center = map.cellCenter(cell);
+    if (map.style == Tilemap::Style::Solid) {
+      fill(worldRect(center, {size, size}), map.color);
+      return;
+    }
+    auto tile = [&](int dx, int dy) { return map.hasTile({cell.x + dx, cell.y + dy}); };
+    const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    for (auto& n : dirs) {
+      if (tile(n[0], n[1])) continue;
+      // The edge faces an empty cell: a line along it, inset into the tile. Each end stops short
+      // at an outer corner, runs on at an inner corner and meets the neighbour's line otherwise.
+      int tx = n[1] != 0 ? 1 : 0, ty = n[0] != 0 ? 1 : 0;
+      float ends[2];
+      for (int side = 0; side < 2; ++side) {
+        int s = side == 0 ? -1 : 1;
+        bool along = tile(tx * s, ty * s);
+        bool corner = tile(tx * s + n[0], ty * s + n[1]);
+        ends[side] = !along ? 0.5f - kOutlineInset : (corner ? 0.5f + kOutlineInset : 0.5f);
+      }
+      float lineCenterOffset = 0.5f - kOutlineInset;
+      float length = (ends[0] + ends[1]) * size;
+      float shift = (ends[1] - ends[0]) / 2 * size;
+      Vec2 mid = center + Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])) * (lineCenterOffset * size) +
+                 Vec2(static_cast<float>(tx), static_cast<float>(ty)) * shift;
+      float w = kOutlineWidth * size;
+      Vec2 extent = tx ? Vec2(length + w, w) : Vec2(w, length + w);
+      fill(worldRect(mid, extent), map.color);
+    }
+  }
+
+  void drawSprites() {
+    std::vector<SpriteRenderer*> sprites;
+    engine_.world().forEachObject([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (auto* s : o.getAll<SpriteRenderer>())
+        if (s->enabled() && !s->sheet.empty() && !s->frameName().empty()) sprites.push_back(s);
+    });
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
+    SpriteAssets& assets = SpriteAssets::of(engine_);
+    for (auto* s : sprites) {
+      const SpriteSheet* sheet = assets.sheet(s->sheet);
+      const SpriteFrame* frame = assets.frame(s->sheet, s->frameName());
+      if (!sheet || !frame) continue;
+      SDL_Texture* texture = owner_.spriteTexture(SpriteAssets::of(engine_), s->sheet, s->frameName());
+      if (!texture) continue;
+      float ppu = static_cast<float>(sheet->pixelsPerUnit);
+      Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
+      picture(texture, worldRect(s->gameObject().position().xy(), size), s->color);
+    }
+  }
+
+  // ---- Canvases --------------------------------------------------------------------------
+
+  void drawCanvases() {
+    UiSystem* ui = engine_.system<UiSystem>();
+    for (auto* canvas : shownCanvases(engine_.world())) {
+      fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, canvas->dim);
+      for (auto* o : canvasObjects(*canvas)) drawElement(*o, ui);
+    }
+  }
+
+  void drawElement(GameObject& o, UiSystem* ui) {
+    Rect rect = uiRectOf(o);
+    Image* image = enabledOn<Image>(o);
+    if (image) {
+      SDL_Texture* texture = nullptr;
+      if (!image->sheet.empty() && !image->frame.empty() && SpriteAssets::of(engine_).frame(image->sheet, image->frame))
+        texture = owner_.spriteTexture(SpriteAssets::of(engine_), image->sheet, image->frame);
+      if (texture)
+        picture(texture, rect, image->color);
+      else if (image->sheet.empty())
+        fill(rect, image->color);
+    }
+    if (Button* button = enabledOn<Button>(o)) {
+      if (!image) fill(rect, kButtonFace);
+      if (!button->interactable)
+        fill(rect, kDisabledWash);
+      else if (ui && ui->hovered(o))
+        fill(rect, kHoverWash);
+      if (ui && ui->selected() == button) frameRect(rect, kSelectedEdge, 3);
+    }
+    if (InputField* field = enabledOn<InputField>(o))
+      if (ui && ui->focused() == field) frameRect(rect, kFocusEdge, 2);
+    if (Joystick* stick = enabledOn<Joystick>(o)) {
+      Vec2 c = rect.center();
+      disc(c, stick->radius, Color{1, 1, 1, 0.2f});
+      disc(c + stick->value() * stick->radius, stick->radius * 0.45f, Color{1, 1, 1, 0.5f});
+    }
+    if (Text* text = enabledOn<Text>(o)) drawText(*text, rect);
+  }
+
+  void drawText(const Text& text, const Rect& rect) {
+    if (text.text().empty() || text.color.a <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * k_)));
+    TTF_Font* font = owner_.text_->font(px);
+    if (!font) return;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    const std::string& s = text.text();
+    while (true) {
+      size_t end = s.find('\n', start);
+      lines.push_back(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    int lineSkip = TTF_FontLineSkip(font);
+    SDL_Rect box = toOutput(rect);
+    int y = box.y + box.h / 2 - lineSkip * static_cast<int>(lines.size()) / 2;
+    int tabStop = std::max(1, 4 * owner_.text_->measure(" ", px));
+    SDL_Color tint = toSdl(text.color);
+    for (auto& line : lines) {
+      // Tabs advance to the next stop; the pieces between them are drawn one by one.
+      std::vector<std::pair<int, const TextCache::Run*>> pieces;
+      int x = 0;
+      size_t from = 0;
+      while (true) {
+        size_t tab = line.find('\t', from);
+        std::string piece = line.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+        if (const TextCache::Run* run = owner_.text_->render(piece, px)) {
+          pieces.emplace_back(x, run);
+          x += run->width;
+        }
+        if (tab == std::string::npos) break;
+        x = (x / tabStop + 1) * tabStop;
+        from = tab + 1;
+      }
+      int left = box.x;
+      if (text.align == Text::Align::Center) left = box.x + (box.w - x) / 2;
+      if (text.align == Text::Align::Right) left = box.x + box.w - x;
+      for (auto& [offset, run] : pieces) {
+        SDL_SetTextureColorMod(run->texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(run->texture, tint.a);
+        SDL_Rect out{left + offset, y, run->width, run->height};
+        SDL_RenderCopy(r_, run->texture, nullptr, &out);
+      }
+      y += lineSkip;
+    }
+  }
+
+  // ---- Debug -----------------------------------------------------------------------------
+
+  void wire(Vec2 center, Vec2 size, Color c) {
+    Rect rect = worldRect(center, size);
+    setColor(c);
+    SDL_Rect out = toOutput(rect);
+    SDL_RenderDrawRect(r_, &out);
+  }
+
+  void drawDebug() {
+    for (auto* collider : engine_.physics().colliders()) {
+      if (!collider->live()) continue;
+      Color c = collider->isTrigger ? kTriggerWire : kColliderWire;
+      Vec2 at = collider->gameObject().position().xy() + collider->offset;
+      if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
+        wire(at, box->size, c);
+      } else if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) {
+        wire(at, {2 * circle->radius, 2 * circle->radius}, c);
+      } else if (dynamic_cast<TilemapCollider2D*>(collider)) {
+        if (auto* map = collider->get<Tilemap>(); map && map->cellSize > 0)
+          for (int y = 0; y < map->height(); ++y)
+            for (int x = 0; x < map->width(); ++x)
+              if (map->hasTile({x, y}))
+                wire(map->cellCenter({x, y}) + collider->offset, {map->cellSize, map->cellSize}, c);
+      }
+    }
+    if (auto* queue = engine_.system<DebugDrawQueue>())
+      for (auto& box : queue->boxes()) wire(box.center, box.size, box.color);
+  }
+
+  Renderer& owner_;
+  Engine& engine_;
+  SDL_Renderer* r_;
+  Viewport view_;
+  float k_;
+  Camera* camera_ = nullptr;
+};
+
+Renderer::Renderer(SDL_Renderer* target, std::filesystem::path fontFile)
+    : target_(target), text_(std::make_unique<TextCache>(target, std::move(fontFile))) {}
+
+Renderer::~Renderer() {
+  for (auto& [key, texture] : sprites_) SDL_DestroyTexture(texture);
+}
+
+void Renderer::drawFrame(Engine& engine, const Viewport& viewport) {
+  Frame(*this, engine, viewport).draw();
+  text_->endFrame();
+}
+
+SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sheet, const std::string& frame) {
+  std::string key = sheet + '\n' + frame;
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  const SpriteFrame* f = assets.frame(sheet, frame);
+  if (!f) return nullptr;
+  // 0xRRGGBBAA words are exactly SDL's RGBA8888 packed format.
+  SDL_Texture* texture =
+      SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, f->width, f->height);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, f->rgba.data(), f->width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  sprites_[key] = texture;
+  return texture;
+}
+
+bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 448, 704, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = std::string("Screenshot: no surface: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+  if (!software) {
+    error = std::string("Screenshot: no software renderer: ") + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  {
+    Renderer renderer(software);
+    renderer.drawFrame(engine, Viewport{});
+    SDL_RenderFlush(software);
+  }
+  bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+  if (!ok) error = "Screenshot " + pngPath + " cannot be written: " + IMG_GetError();
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace zt

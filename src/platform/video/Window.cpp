@@ -1,0 +1,205 @@
+#include "platform/video/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/video/Renderer.h"
+
+namespace zt {
+
+namespace {
+
+constexpr float kDeadZone = 0.2f;
+
+float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+  return std::fabs(v) < kDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+}
+
+const char* padKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "Return";
+    case SDL_CONTROLLER_BUTTON_START: return "Escape";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("The window cannot be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Gamepads are optional: without the subsystem the keyboard and pointer still work.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  int height = 704;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = std::max(200, usable.h * 85 / 100);
+  int width = height * 448 / 704;
+  SDL_Window* window = SDL_CreateWindow("Zantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    error = std::string("The window cannot be opened: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    error = std::string("The window has no renderer: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 112, 176);
+  SDL_StartTextInput();
+  return std::unique_ptr<Window>(new Window(window, renderer));
+}
+
+Window::Window(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer)) {}
+
+Window::~Window() {
+  drawer_.reset();
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  SDL_StopTextInput();
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
+}
+
+Vec2i Window::size() const {
+  Vec2i s;
+  SDL_GetWindowSize(window_, &s.x, &s.y);
+  return s;
+}
+
+Vec2 Window::toReference(float windowX, float windowY) const {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) {
+    outW = winW;
+    outH = winH;
+  }
+  // Window coordinates and output pixels differ on high-density displays.
+  float px = windowX * static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
+  float py = windowY * static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
+  Viewport v = fitViewport(outW, outH);
+  return {(px - static_cast<float>(v.x)) / v.scale(), (py - static_cast<float>(v.y)) / v.scale()};
+}
+
+void Window::toggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::pollEvents(Input& input) {
+  if (dropPointer_) {
+    // A lifted finger leaves the screen one frame after its release was seen at its place.
+    input.setPointer(std::nullopt);
+    dropPointer_ = false;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open_ = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE && !finger_) input.setPointer(std::nullopt);
+        // Keys released while another window had focus never report; forget them.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) heldKeys_.clear();
+        break;
+      case SDL_KEYDOWN:
+        heldKeys_.insert(e.key.keysym.scancode);
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) {
+          toggleFullscreen();
+          break;
+        }
+        input.pressKey(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP: heldKeys_.erase(e.key.keysym.scancode); break;
+      case SDL_TEXTINPUT: input.typeText(e.text.text); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          input.setPointer(toReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input.setPointer(toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        input.setPointerButton(e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
+        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+        int winW = 1, winH = 1;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        input.setPointer(toReference(e.tfinger.x * static_cast<float>(winW), e.tfinger.y * static_cast<float>(winH)));
+        if (e.type == SDL_FINGERDOWN) input.setPointerButton(true);
+        if (e.type == SDL_FINGERUP) {
+          input.setPointerButton(false);
+          finger_.reset();
+          dropPointer_ = true;
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+          SDL_GameControllerClose(it->second);
+          pads_.erase(it);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const char* key = padKey(e.cbutton.button)) input.pressKey(key);
+        break;
+      default: break;
+    }
+  }
+  updateAxes(input);
+  return open_;
+}
+
+void Window::updateAxes(Input& input) const {
+  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return heldKeys_.count(a) || heldKeys_.count(b); };
+  float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
+            static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
+  float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
+            static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+  for (auto& [id, pad] : pads_) {
+    auto button = [&](SDL_GameControllerButton b) { return static_cast<float>(SDL_GameControllerGetButton(pad, b)); };
+    float padH = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    float padV = button(SDL_CONTROLLER_BUTTON_DPAD_UP) - button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    if (padH == 0) padH = stickAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    // The stick's y grows downwards; the game's grows upwards.
+    if (padV == 0) padV = -stickAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    if (h == 0) h = padH;
+    if (v == 0) v = padV;
+  }
+  input.setAxis("Horizontal", h);
+  input.setAxis("Vertical", v);
+}
+
+void Window::present(Engine& engine) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+  drawer_->drawFrame(engine, fitViewport(w, h));
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace zt
