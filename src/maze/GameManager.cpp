@@ -5,11 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ghosts/GhostMove.h"
+#include "maze/LifeIcons.h"
 #include "maze/PlayerController.h"
+#include "maze/SingleInstance.h"
 #include "maze/UIScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
-#include "platform/ui/Image.h"
 #include "platform/core/Log.h"
 #include "screens/GameGUINavigation.h"
 
@@ -59,14 +60,8 @@ void GameManager::describe(zt::Fields& f) {
 }
 
 void GameManager::onCreate() {
-  if (!_instance) {
-    _instance = this;
-    gameObject().markSurvivesLoad();
-  } else if (_instance.get() != this) {
-    // The copy that comes with a reloaded "game" scene: the first run's object, with its grid
-    // and tables, stays the only one.
-    zt::destroy(gameObject());
-  }
+  // The first run's object, with its grid and tables, stays the only one.
+  keepSingleInstance(_instance, *this);
   AssignGhosts();
 }
 
@@ -131,11 +126,7 @@ void GameManager::frameTick() {
 void GameManager::LoseLife() {
   lives -= 1;
   gameState = GameState::Dead;
-  UIScript* ui = zt::findComponent<UIScript>();
-  // More lives can be lost than icons are shown (two ghosts in one step); the life still goes.
-  if (!ui || ui->lives.empty()) return;
-  if (zt::Image* icon = ui->lives.back().get()) zt::destroy(icon->gameObject());
-  ui->lives.pop_back();
+  if (UIScript* ui = zt::findComponent<UIScript>()) removeLastLifeIcon(ui->lives);
 }
 
 void GameManager::ResetScene() {

@@ -1,6 +1,7 @@
 #include "maze/PlayerController.h"
 
 #include "maze/GameManager.h"
+#include "maze/PlayerSteps.h"
 #include "platform/render/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -12,10 +13,6 @@
 #include "screens/highscoreTable.h"
 
 namespace {
-const zt::Vec2 kRight(1, 0);
-const zt::Vec2 kLeft(-1, 0);
-const zt::Vec2 kUp(0, 1);
-const zt::Vec2 kDown(0, -1);
 // The start tile, where GameManager::ResetScene puts the player back.
 const zt::Vec2 kStart(15, 11);
 // Stick values this close to the centre are the thumb resting, not a request.
@@ -61,22 +58,7 @@ void PlayerController::physicsTick() {
 void PlayerController::move(zt::Vec2 p) {
   if (auto* body = get<zt::Rigidbody2D>()) body->movePosition(zt::moveTowards(p, _dest, speed));
 
-  // Later tests overwrite earlier ones: vertical beats horizontal, the stick beats the keyboard.
-  const zt::Input& in = zt::input();
-  float h = in.axis("Horizontal");
-  float v = in.axis("Vertical");
-  if (h > 0) _nextDir = kRight;
-  if (h < 0) _nextDir = kLeft;
-  if (v > 0) _nextDir = kUp;
-  if (v < 0) _nextDir = kDown;
-  if (zt::Joystick* stick = joystick.get()) {
-    float sh = stick->horizontal();
-    float sv = stick->vertical();
-    if (sh > kStickDeadZone) _nextDir = kRight;
-    if (sh < -kStickDeadZone) _nextDir = kLeft;
-    if (sv > kStickDeadZone) _nextDir = kUp;
-    if (sv < -kStickDeadZone) _nextDir = kDown;
-  }
+  _nextDir = player_steps::requestedDirection(_nextDir, joystick.get(), kStickDeadZone);
 
   if (zt::Vec2::distance(p, _dest) < kArrived) {
     if (Valid(_nextDir)) {
@@ -88,39 +70,21 @@ void PlayerController::move(zt::Vec2 p) {
   }
 }
 
-void PlayerController::animate(zt::Vec2 p) {
-  zt::Vec2 heading = _dest - p;
-  if (auto* animator = get<zt::Animator>()) {
-    animator->setFloat("DirX", heading.x);
-    animator->setFloat("DirY", heading.y);
-  }
-}
+void PlayerController::animate(zt::Vec2 p) { player_steps::showHeading(gameObject(), _dest - p); }
 
 bool PlayerController::Valid(zt::Vec2 direction) {
+  // From beyond the neighbouring tile, so a wall that holds the far end answers first.
   zt::Vec2 p = gameObject().position().xy();
-  // Cast from beyond the neighbouring tile back to the player, so a wall that holds the far end
-  // answers first and an empty corridor answers with the player's own collider.
-  zt::Vec2 far = p + direction + direction * kCastOvershoot;
-  zt::Collider2D* hit = zt::linecast(far, p);
-  if (!hit) return true;
-  zt::GameObject& what = hit->gameObject();
-  return &what == &gameObject() || what.name() == "chompdot";
+  return player_steps::castIsFree(gameObject(), p + direction + direction * kCastOvershoot);
 }
 
 void PlayerController::ResetDestination() {
   _dest = kStart;
-  if (auto* animator = get<zt::Animator>()) {
-    animator->setFloat("DirX", 1);
-    animator->setFloat("DirY", 0);
-  }
+  player_steps::showHeading(gameObject(), zt::Vec2(1, 0));
 }
 
 void PlayerController::UpdateScore() {
-  killstreak += 1;
-  if (killstreak > 4) killstreak = 4;
-  size_t entry = static_cast<size_t>(killstreak - 1);
-  if (entry < points.pointSprites.size()) zt::instantiate(points.pointSprites[entry], gameObject().position());
-  GameManager::score += (1 << killstreak) * 100;
+  GameManager::score += player_steps::scoreEatenGhost(killstreak, points.pointSprites, gameObject());
 }
 
 zt::Sequence PlayerController::PlayDeadAnimation() {
@@ -139,8 +103,6 @@ zt::Sequence PlayerController::PlayDeadAnimation() {
   }
 }
 
-void PlayerController::setDie(bool dying) {
-  if (auto* animator = get<zt::Animator>()) animator->setBool("Die", dying);
-}
+void PlayerController::setDie(bool dying) { player_steps::showDying(gameObject(), dying); }
 
 bool PlayerController::traceActor(std::string& /*state*/) const { return true; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maze/GameManager.h"
+#include "maze/LifeIcons.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Image.h"
@@ -24,10 +25,7 @@ void UIScript::onStart() {
   if (texts.size() > 2) txt_level = texts[2];
   // A new level's HUD comes with the full row; show only the lives carried over. The row may be
   // shorter than the lives lost (two lost in one step), so stop when it is empty.
-  for (int32_t removed = 0; removed < kStartLives - GameManager::lives && !lives.empty(); ++removed) {
-    if (zt::Image* icon = lives.back().get()) zt::destroy(icon->gameObject());
-    lives.pop_back();
-  }
+  removeLifeIcons(lives, kStartLives - GameManager::lives);
 }
 
 void UIScript::frameTick() {

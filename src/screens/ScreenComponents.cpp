@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "screens/GameGUINavigation.h"
+#include "screens/GameGUINavigationStory.h"
 #include "screens/highscoreTable.h"
 #include "screens/MenuCharacter.h"
 #include "screens/MenuNavigation.h"
@@ -13,6 +14,7 @@
 
 void registerScreenComponents(zt::Registry& registry) {
   registry.add<GameGUINavigation>();
+  registry.add<GameGUINavigationStory>();
   registry.add<highscoreTable>();
   registry.addReset(&highscoreTable::resetStatics);
   registry.add<ScoreManager>();

@@ -83,21 +83,6 @@ std::vector<Entry> sortedCopy(const std::vector<Entry>& rows) {
   return sorted;
 }
 
-/// Moves an unreadable stored value to a free key next to it, so nothing stored is lost.
-std::string moveAside(zt::StoredSettings& settings) {
-  std::string aside;
-  for (int n = 1;; ++n) {
-    aside = std::string(kKey) + ".unreadable-" + std::to_string(n);
-    if (!settings.hasKey(aside)) break;
-  }
-  // An integer under the key reads the same with any fallback; keep it as an integer.
-  if (settings.getInt(kKey, 0) == settings.getInt(kKey, 1))
-    settings.setInt(aside, settings.getInt(kKey));
-  else
-    settings.setString(aside, settings.getString(kKey));
-  return aside;
-}
-
 /// The stored table as last read or written through `highscoreTable`. It is class-wide (the
 /// surviving "Game Manager" and a score scene's board share it) and every write updates it, so
 /// each answer equals a fresh read of the stored text while that text is parsed only once.
@@ -142,7 +127,8 @@ const std::vector<highscoreTable::HighscoreEntry>* highscoreTable::sortedRows() 
     cache_.loaded = true;
     return &cache_.sorted;
   }
-  std::string aside = moveAside(settings);
+  // Nothing stored is lost: the unreadable text stays under a key of its own.
+  std::string aside = settings.keepAside(kKey);
   zt::log("Stored \"" + std::string(kKey) + "\" " + problem + "; kept as \"" + aside + "\", starting a new table");
   createStoredTable();
   return &cache_.sorted;

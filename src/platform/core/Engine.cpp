@@ -123,6 +123,7 @@ void loadScene(int buildIndex) { Engine::current().requestScene(buildIndex); }
 int activeSceneIndex() { return Engine::current().activeSceneIndex(); }
 double time() { return Engine::current().clock().time(); }
 float deltaTime() { return Engine::current().clock().deltaTime(); }
+float fixedDeltaTime() { return static_cast<float>(GameClock::kStep); }
 float timeScale() { return Engine::current().clock().timeScale(); }
 void setTimeScale(float scale) { Engine::current().clock().setTimeScale(scale); }
 int randomRange(int minInclusive, int maxExclusive) {

@@ -190,6 +190,8 @@ int activeSceneIndex();
 double time();
 /// Game-clock seconds of this frame.
 float deltaTime();
+/// Game-clock seconds of one physics tick (the fixed step), what a physics tick advances.
+float fixedDeltaTime();
 /// The time scale (0 stops game time, 1 runs it).
 float timeScale();
 void setTimeScale(float scale);

@@ -96,6 +96,20 @@ void StoredSettings::setString(std::string_view key, std::string value) {
   dirty_ = true;
 }
 
+std::string StoredSettings::keepAside(std::string_view key) {
+  std::string aside;
+  for (int n = 1;; ++n) {
+    aside = std::string(key) + ".unreadable-" + std::to_string(n);
+    if (!hasKey(aside)) break;
+  }
+  if (auto it = values_.find(key); it != values_.end()) {
+    Value copy = it->second;
+    values_.insert_or_assign(aside, std::move(copy));
+    dirty_ = true;
+  }
+  return aside;
+}
+
 void StoredSettings::deleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;

@@ -35,6 +35,9 @@ class StoredSettings {
   void setInt(std::string_view key, int32_t value);
   void setString(std::string_view key, std::string value);
   void deleteKey(std::string_view key);
+  /// Copies the value under `key` to "`key`.unreadable-N" (the first N not taken) and returns that
+  /// key, so a value the game cannot use is kept rather than overwritten.
+  std::string keepAside(std::string_view key);
   /// Hands the store's current values to the writer, which puts them on disk: a temporary file,
   /// flushed, renamed over the old one. A write the disk refuses is logged (one line) by the next
   /// `save`, `flush` or `reportWriteFailure`. Returns false when the previous write failed.

@@ -1,16 +1,15 @@
-// The online score submission of the classic screens: one checked GET request per score.
+// The online score submission of the in-game screens: one checked GET request per score.
 #include <string>
 
-#include "maze/GameManager.h"
 #include "platform/data/Config.h"
 #include "platform/core/Engine.h"
 #include "platform/net/Http.h"
 #include "platform/core/Log.h"
 #include "platform/net/Md5.h"
-#include "screens/GameGUINavigation.h"
+#include "screens/InGameScreens.h"
 #include "screens/ScoreQuery.h"
 
-zt::Sequence GameGUINavigation::AddScore(std::string name, int32_t score) {
+zt::Sequence InGameScreens::AddScore(std::string name, int32_t score) {
   const zt::Config& config = zt::Engine::current().config();
   // The suffix is shared with the service; without one no check value can be right.
   std::string suffix = config.get("score.secretSuffix");
@@ -36,15 +35,14 @@ zt::Sequence GameGUINavigation::AddScore(std::string name, int32_t score) {
   } else {
     zt::log("SCORE POSTED!");
     if (zt::GameObject* manager = zt::find("Game Manager")) zt::destroy(*manager);
-    GameManager::score = 0;
-    GameManager::Level = 0;
+    clearPostedRun();
     zt::loadScene("scores");
     zt::setTimeScale(1);
   }
   co_await zt::WaitForSeconds{2};
 }
 
-std::string GameGUINavigation::Md5Sum(const std::string& strToEncrypt) {
+std::string InGameScreens::Md5Sum(const std::string& strToEncrypt) {
   std::string hex = zt::md5Hex(strToEncrypt);
   if (hex.size() < 32) hex.insert(0, 32 - hex.size(), '0');
   return hex;

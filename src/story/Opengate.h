@@ -1,0 +1,14 @@
+#pragma once
+// A trigger that relocates two level parts when the player walks through it: A to where B is, then
+// C to where D is, at every entry.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class Opengate : public zt::Component {
+  ZT_COMPONENT(Opengate)
+  zt::Ref<zt::GameObject> A, B, C, D;
+
+ public:
+  void describe(zt::Fields& f) override;
+  void onTriggerEnter(zt::Collider2D& other) override;
+};

@@ -1,0 +1,40 @@
+#include "story/StoryComponents.h"
+
+#include "platform/core/Registry.h"
+#include "story/CP.h"
+#include "story/CameraFollow.h"
+#include "story/GameManagerStoryMode.h"
+#include "story/Gatemove.h"
+#include "story/LevelNavigation.h"
+#include "story/LevelUnlocker.h"
+#include "story/LevelUnlockers.h"
+#include "story/Opengate.h"
+#include "story/PlayerControllerStoryMode.h"
+#include "story/UIScriptStoryMode.h"
+#include "story/Victory.h"
+#include "story/kill.h"
+#include "story/nextLevel.h"
+#include "story/trapmovement.h"
+
+void registerStoryComponents(zt::Registry& registry) {
+  registry.add<GameManagerStoryMode>();
+  registry.addReset(&GameManagerStoryMode::resetStatics);
+  registry.add<PlayerControllerStoryMode>();
+  registry.addReset([] { PlayerControllerStoryMode::killstreak = 0; });
+  registry.add<CameraFollow>();
+  registry.add<UIScriptStoryMode>();
+  registry.add<trapmovement>();
+  registry.add<Gatemove>();
+  registry.add<Opengate>();
+  registry.add<class kill>();
+  registry.add<CP>();
+  registry.add<nextLevel>();
+  registry.add<Victory>();
+  registry.add<Level2Unlocker>();
+  registry.add<Level3Unlocker>();
+  registry.add<Level4Unlocker>();
+  registry.add<Level5Unlocker>();
+  registry.add<Level6Unlocker>();
+  registry.add<LevelUnlocker>();
+  registry.add<LevelNavigation>();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A deadly zone: every contact with the player costs a life, whatever the run state.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class GameManagerStoryMode;
+
+class kill : public zt::Component {
+  ZT_COMPONENT(kill)
+  zt::Ref<GameManagerStoryMode> _gm;
+
+ public:
+  void onStart() override;
+  void onTriggerEnter(zt::Collider2D& other) override;
+};
