@@ -48,13 +48,13 @@ std::string traceFrameRecord(zt::Engine& engine) {
   Json texts = Json::object();
   engine.world().forEachObject([&](zt::GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    bool actor = false;
+    const zt::GameObject* actor = nullptr;
     std::string state;
     for (auto& c : o.components()) {
       if (!haveRun && c->traceRun(run)) haveRun = true;
       std::string s;
       if (c->traceActor(s)) {
-        actor = true;
+        if (!actor) actor = &c->tracedObject();
         if (!s.empty()) state = s;
       }
       if (auto* canvas = dynamic_cast<zt::Canvas*>(c.get()); canvas && canvas->enabled()) screens.push_back(o.name());
@@ -64,8 +64,9 @@ std::string traceFrameRecord(zt::Engine& engine) {
     if (actor) {
       Json a;
       a["name"] = o.name();
-      a["x"] = tidy(o.position().x);
-      a["y"] = tidy(o.position().y);
+      zt::Vec3 p = actor->position();
+      a["x"] = tidy(p.x);
+      a["y"] = tidy(p.y);
       if (!state.empty()) a["state"] = state;
       actors.push_back(std::move(a));
     }

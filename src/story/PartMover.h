@@ -24,4 +24,6 @@ class PartMover : public zt::Component {
   zt::GameObject* part() const { return child.get(); }
   /// The end the part heads for.
   zt::Vec3 destination() const { return nextPos; }
+  /// The trace follows the moving part.
+  const zt::GameObject& tracedObject() const override { return child ? *child : gameObject(); }
 };

@@ -91,7 +91,9 @@ void PlayerControllerStoryMode::ResetDestination(float x, float y) {
 
 void PlayerControllerStoryMode::Dash(zt::Vec2 direction) {
   zt::log("Use dash ability!");
-  int reach = 1;
+  // A dash shorter than a unit still covers one, but never into a wall: from inside one no step
+  // would ever be free again.
+  int reach = Valid(direction) ? 1 : 0;
   if (dashDistance >= 1) {
     int limit = static_cast<int>(std::floor(dashDistance));
     reach = limit - 1;

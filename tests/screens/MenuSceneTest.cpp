@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/audio/Audio.h"
+#include "platform/data/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "support/LoopbackHttpServer.h"
 #include "platform/ui/Text.h"
@@ -28,9 +29,10 @@ struct MenuAssets {
       if (entry.path().filename() != "scenes")
         fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
     fs::create_directory(dir.path() / "scenes");
-    for (const char* scene : {"build.json", "menu.json", "scores.json", "credits.json"})
+    for (const char* scene : {"build.json", "menu.json", "scores.json", "credits.json", "level_selector.json"})
       fs::create_symlink(real / "scenes" / scene, dir.path() / "scenes" / scene);
     std::ofstream(dir.path() / "scenes" / "game.json") << R"({"objects": [{"name": "Maze"}]})";
+    std::ofstream(dir.path() / "scenes" / "level1.json") << R"({"objects": [{"name": "Level"}]})";
   }
   test::TempDir dir;
 };
@@ -62,26 +64,29 @@ TEST_F(MenuScene, ReturnOnTheFirstButtonPlaysAndLogsTheEvent) {
   EXPECT_EQ(t->engine->activeSceneName(), "game");
 }
 
-TEST_F(MenuScene, ArrowsMoveTheSelectionPastTheLockedStoryButton) {
+TEST_F(MenuScene, StoryOpensTheSelectorWhereOnlyUnlockedLevelsStart) {
   boot();
   t->frames(1);
   ASSERT_NE(selected(), nullptr);
   EXPECT_EQ(selected()->gameObject().name(), "Play");
-  GameObject* story = find("Menu Canvas/Buttons/Story");
-  EXPECT_FALSE(story->get<Button>()->interactable);
   press("Down");
-  EXPECT_EQ(selected()->gameObject().name(), "High Scores");
+  EXPECT_EQ(selected()->gameObject().name(), "Story");
   press("Return");
   t->frames(1);
-  EXPECT_EQ(t->engine->activeSceneName(), "scores");
-}
-
-TEST_F(MenuScene, LockedStoryButtonIgnoresClicksAndTheGameRunsOn) {
-  boot();
-  Engine::current().input().click("Menu Canvas/Buttons/Story");
-  t->frames(3);
-  EXPECT_EQ(t->engine->activeSceneName(), "menu");
-  EXPECT_FALSE(t->engine->quitRequested());
+  ASSERT_EQ(t->engine->activeSceneName(), "level_selector");
+  t->frames(1);
+  EXPECT_EQ(storedSettings().getInt("LevelsUnlocked", -1), 1);
+  // A locked level neither takes the selection nor answers a click.
+  Engine::current().input().click("Selector Canvas/Level Buttons/Level 2");
+  press("Down");
+  EXPECT_EQ(selected()->gameObject().name(), "Back");
+  t->frames(2);
+  EXPECT_EQ(t->engine->activeSceneName(), "level_selector");
+  press("Up");
+  EXPECT_EQ(selected()->gameObject().name(), "Level 1");
+  press("Return");
+  t->frames(1);
+  EXPECT_EQ(t->engine->activeSceneName(), "level1");
 }
 
 TEST_F(MenuScene, PointerOverACharacterShowsItsNameAndColourUntilItLeaves) {

@@ -87,6 +87,9 @@ class Component {
   /// Whether this component makes its object a traced actor (the player, ghosts, pursuers); a
   /// mover with a state puts its state name into `state`.
   virtual bool traceActor(std::string& /*state*/) const { return false; }
+  /// The object whose position the trace shows for this actor: its own, unless the component moves
+  /// another (a trap moves its part).
+  virtual const GameObject& tracedObject() const { return *object_; }
   /// A run manager puts the run's values into `run` for the trace and returns true.
   virtual bool traceRun(nlohmann::ordered_json& /*run*/) const { return false; }
 
