@@ -12,6 +12,9 @@ class CP : public zt::Component {
  public:
   zt::Ref<GameManagerStoryMode> GM;  ///< the run manager, found at start
 
+  /// The respawn marker (unset when the scene names none).
+  zt::GameObject* marker() const { return respawnPoint.get(); }
+
   void describe(zt::Fields& f) override;
   void onStart() override;
   void onTriggerEnter(zt::Collider2D& other) override;

@@ -20,8 +20,9 @@ class PartMover : public zt::Component {
   void describeParts(zt::Fields& f);
 
  public:
-  /// The child and marker the part moves between (unset when the scene names none).
+  /// The moving part and the far-end marker (unset when the scene names none).
   zt::GameObject* part() const { return child.get(); }
+  zt::GameObject* farEnd() const { return marker.get(); }
   /// The end the part heads for.
   zt::Vec3 destination() const { return nextPos; }
   /// The trace follows the moving part.

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "story/CP.h"
 #include "story/CameraFollow.h"
+#include "story/DashIndicator.h"
 #include "story/GameManagerStoryMode.h"
 #include "story/Gatemove.h"
 #include "story/LevelNavigation.h"
@@ -23,6 +24,7 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.addReset([] { PlayerControllerStoryMode::killstreak = 0; });
   registry.add<CameraFollow>();
   registry.add<UIScriptStoryMode>();
+  registry.add<DashIndicator>();
   registry.add<trapmovement>();
   registry.add<Gatemove>();
   registry.add<Opengate>();

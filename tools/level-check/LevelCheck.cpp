@@ -1,0 +1,361 @@
+#include "level-check/LevelCheck.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string_view>
+
+#include "GameComponents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Tilemap.h"
+#include "platform/physics/TilemapCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TextFile.h"
+#include "platform/ui/Text.h"
+#include "screens/GameGUINavigationStory.h"
+#include "story/CP.h"
+#include "story/CameraFollow.h"
+#include "story/DashIndicator.h"
+#include "story/GameManagerStoryMode.h"
+#include "story/Gatemove.h"
+#include "story/LevelUnlockers.h"
+#include "story/Opengate.h"
+#include "story/PlayerControllerStoryMode.h"
+#include "story/UIScriptStoryMode.h"
+#include "story/Victory.h"
+#include "story/nextLevel.h"
+#include "story/trapmovement.h"
+
+namespace level_check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where every level starts the player, and the least a level must measure.
+const zt::Vec2 kStart(-0.479f, 0.461f);
+constexpr int kMinWidth = 40;
+constexpr int kMinHeight = 30;
+constexpr int kLevels = 6;
+
+using Cell = zt::Vec2i;
+
+struct CellLess {
+  bool operator()(const Cell& a, const Cell& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+};
+using CellSet = std::set<Cell, CellLess>;
+
+// Every object of the world, depth first in the engine's order, active or not.
+void forEachObject(zt::World& world, const std::function<void(zt::GameObject&)>& visit) { world.forEachObject(visit); }
+
+template <class T>
+std::vector<T*> allOf(zt::World& world) {
+  std::vector<T*> out;
+  forEachObject(world, [&](zt::GameObject& o) {
+    for (T* c : o.getAll<T>()) out.push_back(c);
+  });
+  return out;
+}
+
+bool near(zt::Vec2 a, zt::Vec2 b) { return zt::Vec2::distance(a, b) < 1e-3f; }
+
+class Checker {
+ public:
+  Checker(const fs::path& file, int level, zt::World& world) : file_(file.string()), level_(level), world_(world) {}
+
+  std::vector<std::string> run() {
+    checkRequiredObjects();
+    if (!walls_) return problems_;
+    checkSize();
+    openDoorsThatOpenThemselves();
+    checkReachability();
+    checkPointsOnOpenCells();
+    checkTags();
+    checkUnlockTrigger();
+    return problems_;
+  }
+
+ private:
+  void problem(std::string_view object, std::string_view what) {
+    problems_.push_back(file_ + ": object '" + std::string(object) + "': " + std::string(what));
+  }
+
+  template <class T>
+  T* needComponent(const char* objectName, const char* kind) {
+    zt::GameObject* o = world_.find(objectName);
+    if (!o) {
+      problem(objectName, "missing");
+      return nullptr;
+    }
+    T* c = o->get<T>();
+    if (!c) problem(objectName, std::string("has no ") + kind);
+    return c;
+  }
+
+  // ---- the objects the story relies on ------------------------------------------------------
+
+  void checkRequiredObjects() {
+    if (auto* gm = needComponent<GameManagerStoryMode>("Game Manager", "GameManagerStoryMode")) {
+      respawn_ = zt::Vec2(gm->respawnX, gm->respawnY);
+      if (!near(*respawn_, kStart)) problem("Game Manager", "respawn point is not (-0.479, 0.461)");
+    }
+    if (auto* ui = needComponent<GameGUINavigationStory>("UI Manager", "GameGUINavigationStory")) {
+      const std::pair<const char*, bool> screens[] = {{"ReadyCanvas", bool(ui->ReadyCanvas)},
+                                                      {"PauseCanvas", bool(ui->PauseCanvas)},
+                                                      {"QuitCanvas", bool(ui->QuitCanvas)},
+                                                      {"GameOverCanvas", bool(ui->GameOverCanvas)}};
+      for (auto [name, set] : screens)
+        if (!set) problem("UI Manager", std::string(name) + " is not set");
+    }
+    if (auto* player = needComponent<PlayerControllerStoryMode>("veziv", "PlayerControllerStoryMode")) {
+      zt::GameObject& o = player->gameObject();
+      start_ = o.position().xy();
+      if (!near(*start_, kStart)) problem("veziv", "does not start on (-0.479, 0.461)");
+      if (player->dashDistance != 3) problem("veziv", "dashDistance is not 3");
+      if (player->dashCooldown < 0.5f || player->dashCooldown > 1.5f)
+        problem("veziv", "dashCooldown is not about a second");
+      if (!player->joystick) problem("veziv", "has no movement stick");
+      if (!player->button) problem("veziv", "has no dash stick");
+      if (player->points.pointSprites.size() != 4) problem("veziv", "needs four score pop-up templates");
+      if (!o.get<zt::Rigidbody2D>() || !o.get<zt::Collider2D>()) problem("veziv", "needs a body and a collider");
+    }
+    checkCamera();
+    checkHud();
+    for (auto* map : allOf<zt::Tilemap>(world_))
+      if (map->gameObject().get<zt::TilemapCollider2D>()) {
+        walls_ = map;
+        break;
+      }
+    if (!walls_) problem("(scene)", "has no wall layer (a Tilemap with a TilemapCollider2D)");
+  }
+
+  void checkCamera() {
+    for (auto* follow : allOf<CameraFollow>(world_)) {
+      if (!follow->gameObject().get<zt::Camera>()) problem(follow->gameObject().name(), "follows without a Camera");
+      if (!follow->player || follow->player->name() != "veziv")
+        problem(follow->gameObject().name(), "does not follow veziv");
+      return;
+    }
+    problem("(scene)", "has no camera with CameraFollow");
+  }
+
+  void checkHud() {
+    auto huds = allOf<UIScriptStoryMode>(world_);
+    if (huds.empty()) {
+      problem("(scene)", "has no HUD with UIScriptStoryMode");
+      return;
+    }
+    zt::GameObject& hud = huds.front()->gameObject();
+    size_t icons = 0;
+    for (auto& icon : huds.front()->lives) icons += bool(icon);
+    if (icons != 3) problem(hud.name(), "needs three life icons");
+    if (allOf<DashIndicator>(world_).empty()) problem(hud.name(), "has no dash-ready indicator");
+    zt::GameObject* name = hud.findChild("LevelName");
+    zt::Text* text = name ? name->get<zt::Text>() : nullptr;
+    if (!text || text->text().empty()) problem(hud.name(), "has no LevelName text");
+  }
+
+  void checkSize() {
+    if (walls_->width() < kMinWidth || walls_->height() < kMinHeight)
+      problem(walls_->gameObject().name(), "is " + std::to_string(walls_->width()) + " x " +
+                                               std::to_string(walls_->height()) + " tiles, less than 40 x 30");
+  }
+
+  // ---- open cells and reachability ----------------------------------------------------------
+
+  Cell cellOf(zt::Vec2 p) const { return walls_->worldToCell(p); }
+
+  bool onGrid(Cell c) const { return c.x >= 0 && c.y >= 0 && c.x < walls_->width() && c.y < walls_->height(); }
+
+  // A cell is blocked by a wall tile or by a collider the player's line casts see.
+  bool blockedByCollider(Cell cell) const {
+    zt::Vec2 centre = walls_->cellCenter(cell);
+    bool blocked = false;
+    forEachObject(world_, [&](zt::GameObject& o) {
+      if (blocked || !o.activeInHierarchy() || o.name() == "veziv") return;
+      for (auto* c : o.getAll<zt::Collider2D>()) {
+        if (!c->enabled() || c->layer == zt::kIgnoreLineCasts || dynamic_cast<zt::TilemapCollider2D*>(c)) continue;
+        if (covers(*c, centre)) blocked = true;
+      }
+    });
+    return blocked;
+  }
+
+  static bool covers(const zt::Collider2D& c, zt::Vec2 point) {
+    zt::Vec2 centre = c.gameObject().position().xy() + c.offset;
+    if (auto* box = dynamic_cast<const zt::BoxCollider2D*>(&c)) {
+      zt::Vec2 d = point - centre;
+      return std::fabs(d.x) <= box->size.x / 2 && std::fabs(d.y) <= box->size.y / 2;
+    }
+    if (auto* circle = dynamic_cast<const zt::CircleCollider2D*>(&c))
+      return zt::Vec2::distance(point, centre) <= circle->radius;
+    return false;
+  }
+
+  bool open(Cell c) const { return onGrid(c) && !walls_->hasTile(c) && !blockedByCollider(c); }
+
+  // A gate slides to its marker by itself once the level runs: count it there.
+  void openDoorsThatOpenThemselves() {
+    for (auto* gate : allOf<Gatemove>(world_))
+      if (gate->part() && gate->farEnd()) gate->part()->setLocalPosition(gate->farEnd()->localPosition());
+  }
+
+  CellSet flood(Cell from) const {
+    CellSet seen;
+    if (!open(from)) return seen;
+    std::deque<Cell> queue{from};
+    seen.insert(from);
+    while (!queue.empty()) {
+      Cell c = queue.front();
+      queue.pop_front();
+      for (Cell n : {Cell{c.x + 1, c.y}, Cell{c.x - 1, c.y}, Cell{c.x, c.y + 1}, Cell{c.x, c.y - 1}})
+        if (!seen.count(n) && open(n)) {
+          seen.insert(n);
+          queue.push_back(n);
+        }
+    }
+    return seen;
+  }
+
+  void checkReachability() {
+    if (!start_) return;
+    if (!open(cellOf(*start_))) problem("veziv", "starts on a closed cell");
+    if (respawn_ && !open(cellOf(*respawn_))) problem("Game Manager", "respawn point is on a closed cell");
+    // The level's own triggers open its doors: each relocating trigger that can be reached moves
+    // its parts, and the way is flooded again until no more open.
+    std::set<const Opengate*> fired;
+    CellSet reached = flood(cellOf(*start_));
+    for (bool more = true; more;) {
+      more = false;
+      for (auto* gate : allOf<Opengate>(world_)) {
+        if (fired.count(gate) || !reached.count(cellOf(gate->gameObject().position().xy()))) continue;
+        auto p = gate->placements();
+        if (p[0] && p[1]) p[0]->setPosition(p[1]->position());
+        if (p[2] && p[3]) p[2]->setPosition(p[3]->position());
+        fired.insert(gate);
+        more = true;
+      }
+      if (more) reached = flood(cellOf(*start_));
+    }
+    auto mustReach = [&](zt::GameObject& o, const char* what) {
+      if (!reached.count(cellOf(o.position().xy())))
+        problem(o.name(), std::string(what) + " cannot be reached from the start");
+    };
+    for (auto* cp : allOf<CP>(world_)) {
+      mustReach(cp->gameObject(), "checkpoint");
+      if (!cp->marker())
+        problem(cp->gameObject().name(), "checkpoint has no respawn marker");
+      else if (!reached.count(cellOf(cp->marker()->position().xy())))
+        problem(cp->gameObject().name(), "respawn marker is not on a reachable open cell");
+    }
+    forEachObject(world_, [&](zt::GameObject& o) {
+      for (auto& c : o.components()) {
+        std::string_view kind = c->kind();
+        if (kind == "CPlamp") mustReach(o, "lamp");
+        if (kind.size() == 14 && kind.substr(0, 5) == "Level" && kind.substr(6) == "Unlocker")
+          mustReach(o, "unlock trigger");
+      }
+    });
+    for (auto* exit : allOf<nextLevel>(world_)) mustReach(exit->gameObject(), "exit");
+    for (auto* exit : allOf<Victory>(world_)) mustReach(exit->gameObject(), "exit");
+    if (allOf<CP>(world_).empty()) problem("(scene)", "has no checkpoint");
+    bool lastLevel = level_ == kLevels;
+    if (lastLevel && allOf<Victory>(world_).empty()) problem("(scene)", "has no Victory exit");
+    if (!lastLevel && allOf<nextLevel>(world_).empty()) problem("(scene)", "has no nextLevel exit");
+  }
+
+  void mustBeOpen(const std::string& object, zt::Vec2 p, const std::string& what) {
+    if (!open(cellOf(p))) problem(object, what + " is not on an open cell");
+  }
+
+  void checkPointsOnOpenCells() {
+    for (auto* trap : allOf<trapmovement>(world_)) {
+      zt::GameObject* part = trap->part();
+      zt::GameObject* end = trap->farEnd();
+      if (!part || !end) {
+        problem(trap->gameObject().name(), "trap needs a child and a far-end marker");
+        continue;
+      }
+      zt::Vec3 base = part->parent() ? part->parent()->position() : zt::Vec3();
+      mustBeOpen(trap->gameObject().name(), part->position().xy(), "trap's start");
+      mustBeOpen(trap->gameObject().name(), (base + end->localPosition()).xy(), "trap's far end");
+    }
+  }
+
+  void checkTags() {
+    for (auto* trap : allOf<trapmovement>(world_))
+      if (trap->gameObject().tag() != "Trap")
+        problem(trap->gameObject().name(), "moves a trap but is not tagged \"Trap\"");
+  }
+
+  void checkUnlockTrigger() {
+    if (level_ < 1 || level_ >= kLevels) return;
+    std::string wanted = "Level" + std::to_string(level_ + 1) + "Unlocker";
+    bool found = false;
+    forEachObject(world_, [&](zt::GameObject& o) {
+      for (auto& c : o.components()) {
+        std::string_view kind = c->kind();
+        if (kind == wanted)
+          found = true;
+        else if (kind.size() == 14 && kind.substr(0, 5) == "Level" && kind.substr(6) == "Unlocker")
+          problem(o.name(), "unlocks level " + std::string(1, kind[5]) + ", not the next one");
+      }
+    });
+    if (!found) problem("(scene)", "has no " + wanted);
+  }
+
+  std::string file_;
+  int level_;
+  zt::World& world_;
+  std::vector<std::string> problems_;
+  zt::Tilemap* walls_ = nullptr;
+  std::optional<zt::Vec2> start_;
+  std::optional<zt::Vec2> respawn_;
+};
+
+}  // namespace
+
+int levelNumberOf(const fs::path& levelFile) {
+  static const std::regex name(R"(^level([1-9])(\D.*)?$)");
+  std::smatch m;
+  std::string stem = levelFile.stem().string();
+  return std::regex_match(stem, m, name) ? std::stoi(m[1]) : 0;
+}
+
+std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& assetDir) {
+  std::string error;
+  auto text = zt::readTextFile(levelFile, error);
+  if (!text) return {error};
+  // The level is built, not played: no hook runs, so what is checked is the scene as written.
+  auto sinks = zt::setLogSinks({});
+  std::vector<std::string> problems;
+  {
+    // Nothing is stored, but the engine wants a data directory; it goes with the check.
+    std::string pattern = (fs::temp_directory_path() / "zantor-level-check-XXXXXX").string();
+    fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+    {
+      zt::EngineOptions options;
+      options.assetDir = assetDir;
+      options.dataDir = dataDir;
+      zt::Engine engine(options, registerGameComponents);
+      std::vector<zt::GameObject*> roots;
+      if (engine.loader().buildSceneFromText(*text, levelFile.string(), roots, error))
+        problems = Checker(levelFile, levelNumberOf(levelFile), engine.world()).run();
+      else
+        problems.push_back(error);
+    }
+    std::error_code ec;
+    if (dataDir != fs::temp_directory_path()) fs::remove_all(dataDir, ec);
+  }
+  zt::setLogSinks(std::move(sinks));
+  return problems;
+}
+
+}  // namespace level_check

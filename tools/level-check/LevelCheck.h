@@ -1,0 +1,19 @@
+#pragma once
+// Proves what can be proved about a story level without playing it: the objects the story needs,
+// open start and respawn cells, every checkpoint, lamp, unlock trigger and exit reachable from the
+// start (doors opened as the level's own triggers open them), pursuer and trap points on open
+// cells, A* grids that cover their pursuers and agree with the walls, and the right unlock trigger.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace level_check {
+
+/// Checks one level file against the game's assets. Each problem is one line naming the file and
+/// the object ("FILE: object 'NAME': what is wrong"); none when the level holds.
+std::vector<std::string> checkLevel(const std::filesystem::path& levelFile, const std::filesystem::path& assetDir);
+
+/// The level number a file name gives ("level3.json", "level3-no-exit.json": 3), or 0.
+int levelNumberOf(const std::filesystem::path& levelFile);
+
+}  // namespace level_check

@@ -1,0 +1,53 @@
+// zantor-level-check [FILE...]: checks story levels without playing them (all shipped levels when
+// no file is named). One line per problem; exit 0 when every level holds, 1 when one does not, 2
+// for a bad command line.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "level-check/LevelCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path assetDir() {
+  if (const char* env = std::getenv("ZANTOR_ASSETS"); env && *env) return env;
+  return ZANTOR_ASSET_DIR;
+}
+
+constexpr const char* kUsage = "usage: zantor-level-check [FILE...]";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<fs::path> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage << "\nChecks story levels (all of assets/scenes/level1..6 when no file is named).\n";
+      return 0;
+    }
+    if (!arg.empty() && arg[0] == '-') {
+      std::cerr << "zantor-level-check: unknown option " << arg << "\n" << kUsage << "\n";
+      return 2;
+    }
+    files.emplace_back(arg);
+  }
+  if (files.empty())
+    for (int n = 1; n <= 6; ++n) files.push_back(assetDir() / "scenes" / ("level" + std::to_string(n) + ".json"));
+  bool allHold = true;
+  for (const auto& file : files) {
+    if (level_check::levelNumberOf(file) == 0) {
+      std::cerr << "zantor-level-check: " << file.string() << " is not named levelN.json (N from 1 to 6)\n";
+      return 2;
+    }
+    for (const auto& line : level_check::checkLevel(file, assetDir())) {
+      std::cout << line << "\n";
+      allHold = false;
+    }
+  }
+  return allHold ? 0 : 1;
+}
