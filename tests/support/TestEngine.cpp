@@ -20,11 +20,13 @@ std::filesystem::path fixtureAssets(const std::string& name) {
   return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name;
 }
 
-TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed) {
+TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed,
+                       bool debugDraw) {
   EngineOptions options;
   options.assetDir = std::move(assets);
   options.dataDir = data.path();
   options.seed = seed;
+  options.debugDraw = debugDraw;
   engine = std::make_unique<Engine>(options, registerComponents);
 }
 

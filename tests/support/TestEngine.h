@@ -54,7 +54,7 @@ std::filesystem::path fixtureAssets(const std::string& name);
 /// An engine on the given assets with its own temporary data directory.
 struct TestEngine {
   explicit TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents = {},
-                      uint64_t seed = 1);
+                      uint64_t seed = 1, bool debugDraw = false);
   /// Loads the start scene; fails the test on a load error.
   void start(const std::string& scene);
   /// Runs `n` headless frames; input events set before the call belong to the first of them.
