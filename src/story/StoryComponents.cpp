@@ -1,0 +1,10 @@
+#include "story/StoryComponents.h"
+
+#include "platform/core/Registry.h"
+#include "story/AStarGrid.h"
+#include "story/AStarPathfinding.h"
+
+void registerStoryComponents(zt::Registry& registry) {
+  registry.add<AStarGrid>();
+  registry.add<AStarPathfinding>();
+}
