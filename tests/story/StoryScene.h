@@ -1,6 +1,7 @@
 #pragma once
 // The story fixtures (tests/fixtures/story): the "arena" scene, a 10 × 6 grid with one wall column
-// at x = 4 from y = 1 to 4; and grids made at run time in the empty scene "blank".
+// at x = 4 from y = 1 to 4, its pursuer "Hunter" (spawn (1.5, 0.5), range 5, 3 units per second)
+// and a plain player object "veziv"; and grids made at run time in the empty scene "blank".
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "GameComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Tilemap.h"
+#include "story/AIMovement.h"
 #include "story/AStarGrid.h"
 #include "story/AStarPathfinding.h"
 #include "support/TestEngine.h"
@@ -29,6 +31,8 @@ struct StoryScene {
   }
   AStarGrid& grid() { return *obj("Grid").get<AStarGrid>(); }
   AStarPathfinding& pathfinding() { return *obj("Grid").get<AStarPathfinding>(); }
+  AIMovement& hunter() { return *obj("Hunter").get<AIMovement>(); }
+  zt::GameObject& player() { return obj("veziv"); }
   /// The centre of node [x, y] of the grid.
   zt::Vec3 centre(int x, int y) { return grid().WorldPointFromNode(grid().nodeAt(x, y)); }
   void frames(int n = 1) { t.frames(n); }

@@ -69,6 +69,15 @@ inline Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistance) {
   return current + delta / dist * maxDistance;
 }
 
+/// Moves `current` towards `target` by at most `maxDistance` in three dimensions; returns exactly
+/// `target` when that is nearer.
+inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistance) {
+  Vec3 delta = target - current;
+  float dist = delta.length();
+  if (dist <= maxDistance || dist == 0.0f) return target;
+  return current + delta * (maxDistance / dist);
+}
+
 /// A colour with components from 0 to 1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
