@@ -27,7 +27,7 @@ void AIMovement::frameTick() {
   if (!target || !pathfinding) return;
   targetLoc = target->position();
   // The territory is measured from the spawn point, not from where the pursuer stands.
-  const float d = (targetLoc - spawn).length();
+  const float d = zt::Vec3::distance(spawn, targetLoc);
   const zt::Vec3 goal = d <= aggroRange ? targetLoc : spawn;
   const zt::Vec3 at = gameObject().position();
   path = pathfinding->FindPath(at, goal);

@@ -59,6 +59,8 @@ struct Vec3 {
   constexpr Vec2 xy() const { return {x, y}; }
   /// Euclidean length.
   float length() const { return std::sqrt(x * x + y * y + z * z); }
+  /// Straight-line distance between two points in three dimensions.
+  static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 };
 
 /// Moves `current` towards `target` by at most `maxDistance`; returns exactly `target` when that is nearer.
@@ -69,8 +71,7 @@ inline Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistance) {
   return current + delta / dist * maxDistance;
 }
 
-/// Moves `current` towards `target` by at most `maxDistance` in three dimensions; returns exactly
-/// `target` when that is nearer.
+/// The 3D form of `moveTowards`, all three coordinates at once.
 inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistance) {
   Vec3 delta = target - current;
   float dist = delta.length();
