@@ -24,11 +24,7 @@ struct StoryScene {
     t.start(scene);
     t.frames(1);
   }
-  zt::GameObject& obj(const std::string& name) {
-    zt::GameObject* o = zt::find(name);
-    EXPECT_NE(o, nullptr) << name;
-    return *o;
-  }
+  zt::GameObject& obj(const std::string& name) { return zt::test::objectNamed(name); }
   AStarGrid& grid() { return *obj("Grid").get<AStarGrid>(); }
   AStarPathfinding& pathfinding() { return *obj("Grid").get<AStarPathfinding>(); }
   AIMovement& hunter() { return *obj("Hunter").get<AIMovement>(); }

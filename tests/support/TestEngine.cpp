@@ -16,6 +16,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+GameObject& objectNamed(const std::string& name) {
+  GameObject* o = find(name);
+  if (!o) {
+    ADD_FAILURE() << "no object named \"" << name << "\"";
+    std::abort();
+  }
+  return *o;
+}
+
 std::filesystem::path fixtureAssets(const std::string& name) {
   return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name;
 }

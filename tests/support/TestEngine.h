@@ -48,6 +48,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// The live, active object named `name`; a missing one fails the test and ends its process.
+GameObject& objectNamed(const std::string& name);
+
 /// The asset directory of a fixture set under tests/fixtures.
 std::filesystem::path fixtureAssets(const std::string& name);
 
