@@ -25,12 +25,9 @@ constexpr int kSide = 256;
 constexpr int kPursuers = 100;
 const zt::Vec3 kPlayer(128.5f, 128.5f);
 
-/// A cell of the wall layer, (0, 0) at the bottom left: corners, the player's cell and the
-/// pursuers' cells are kept open.
-bool isWall(zt::Random& rng) { return rng.value() < 0.2f; }
-
 /// A scene "hunt" in its own asset folder: the wall layer, the grid with its search, the player
-/// "veziv" in the middle and 100 pursuers spawned 8 to 24 cells from it, all within their range.
+/// "veziv" in the middle and 100 pursuers spawned at most 24 cells from it across and up (and at
+/// least 8 steps away), all within their range.
 struct HuntScene {
   HuntScene() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zantor-astar-bench-XXXXXX").string();
@@ -62,7 +59,8 @@ struct HuntScene {
     zt::Random rng(7);
     std::vector<std::string> rows(kSide, std::string(kSide, ' '));  // top row first
     for (auto& row : rows)
-      for (char& c : row) c = isWall(rng) ? '0' : ' ';
+      for (char& c : row) c = rng.value() < 0.2f ? '0' : ' ';
+    // The corners, the player's cell and the pursuers' cells are kept open; (0, 0) is bottom left.
     auto open = [&](int x, int y) { rows[static_cast<size_t>(kSide - 1 - y)][static_cast<size_t>(x)] = ' '; };
     open(0, 0);
     open(kSide - 1, kSide - 1);
@@ -132,7 +130,7 @@ void BM_FrameOfHundredPursuers(benchmark::State& state) {
   HuntScene scene;
   std::vector<AIMovement*> pursuers = zt::findComponents<AIMovement>();
   for (auto _ : state) {
-    // Every timed frame starts with each pursuer on its spawn point, 8 to 24 cells from the player.
+    // Every timed frame starts with each pursuer on its spawn point, none next to the player.
     state.PauseTiming();
     for (AIMovement* p : pursuers) p->gameObject().setPosition(p->spawn);
     state.ResumeTiming();

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Cell counts and lookups round halves to the even neighbour, as the level data was laid out for.
+// Cell counts and lookups send halves to the even integer (the default floating-point rounding):
+// 2.5 cells make 2 and 3.5 make 4.
 double roundHalfEven(double v) { return std::nearbyint(v); }
 
 std::string number(float v) {

@@ -79,7 +79,10 @@ template <class Visit>
 void AStarGrid::forEachNeighbor(const Node& node, Visit&& visit) {
   const int x = node.posX;
   const int y = node.posY;
-  const bool left = x > 0, right = x<gridX - 1, down = y> 0, up = y < gridY - 1;
+  const bool left = x > 0;
+  const bool right = x < gridX - 1;
+  const bool down = y > 0;
+  const bool up = y < gridY - 1;
   if (left) visit(nodeAt(x - 1, y), 1);
   if (right) visit(nodeAt(x + 1, y), 1);
   if (down) visit(nodeAt(x, y - 1), 1);
