@@ -128,6 +128,7 @@ void Engine::runFrame(double realSeconds) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeSequences(*this);
   scheduler_.resumeDue(clock_.time(), frame_);
   dispatch(kLateFrameTickHook, &Component::lateFrameTick);
+  if (options_.debugDraw) dispatch(kDebugDrawHook, &Component::onDebugDraw);
   scheduler_.dropDeadOwners();
   world_.removeDestroyed(clock_.time());
   settings_->reportWriteFailure();

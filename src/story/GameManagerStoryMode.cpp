@@ -14,6 +14,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "screens/GameGUINavigationStory.h"
+#include "story/AIMovement.h"
 #include "story/PlayerControllerStoryMode.h"
 #include "story/UIScriptStoryMode.h"
 
@@ -104,8 +105,12 @@ void GameManagerStoryMode::LoseLife() {
 }
 
 void GameManagerStoryMode::switchEnemies(bool on) {
-  for (zt::GameObject* enemy : zt::findAllWithTag("Enemy"))
+  for (zt::GameObject* enemy : zt::findAllWithTag("Enemy")) {
     for (std::string_view kind : kEnemyMovers) switchKind(*enemy, kind, on);
+    // A* pursuers start the next life from their spawn; the others go on from where they stand.
+    if (on)
+      if (auto* hunter = enemy->get<AIMovement>()) enemy->setPosition(hunter->spawn);
+  }
 }
 
 void GameManagerStoryMode::disableEnemyMovements() { switchEnemies(false); }

@@ -1,6 +1,9 @@
 #include "story/StoryComponents.h"
 
 #include "platform/core/Registry.h"
+#include "story/AIMovement.h"
+#include "story/AStarGrid.h"
+#include "story/AStarPathfinding.h"
 #include "story/CP.h"
 #include "story/CameraFollow.h"
 #include "story/DashIndicator.h"
@@ -39,4 +42,7 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.add<Level6Unlocker>();
   registry.add<LevelUnlocker>();
   registry.add<LevelNavigation>();
+  registry.add<AStarGrid>();
+  registry.add<AStarPathfinding>();
+  registry.add<AIMovement>();
 }

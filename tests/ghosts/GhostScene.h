@@ -26,11 +26,7 @@ struct GhostScene {
     t.frames(1);
   }
 
-  zt::GameObject& obj(const std::string& name) {
-    zt::GameObject* o = zt::find(name);
-    EXPECT_NE(o, nullptr) << name;
-    return *o;
-  }
+  zt::GameObject& obj(const std::string& name) { return zt::test::objectNamed(name); }
   GhostMove& ghost(const std::string& name) { return *obj(name).get<GhostMove>(); }
   AI& ai(const std::string& name) { return *obj(name).get<AI>(); }
   zt::Animator& animator(const std::string& name) { return *obj(name).get<zt::Animator>(); }

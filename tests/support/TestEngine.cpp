@@ -16,15 +16,26 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+GameObject& objectNamed(const std::string& name) {
+  GameObject* o = find(name);
+  if (!o) {
+    ADD_FAILURE() << "no object named \"" << name << "\"";
+    std::abort();
+  }
+  return *o;
+}
+
 std::filesystem::path fixtureAssets(const std::string& name) {
   return std::filesystem::path(ZANTOR_TEST_FIXTURES) / name;
 }
 
-TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed) {
+TestEngine::TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents, uint64_t seed,
+                       bool debugDraw) {
   EngineOptions options;
   options.assetDir = std::move(assets);
   options.dataDir = data.path();
   options.seed = seed;
+  options.debugDraw = debugDraw;
   engine = std::make_unique<Engine>(options, registerComponents);
 }
 

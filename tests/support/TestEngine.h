@@ -48,13 +48,16 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// The live, active object named `name`; a missing one fails the test and ends its process.
+GameObject& objectNamed(const std::string& name);
+
 /// The asset directory of a fixture set under tests/fixtures.
 std::filesystem::path fixtureAssets(const std::string& name);
 
 /// An engine on the given assets with its own temporary data directory.
 struct TestEngine {
   explicit TestEngine(std::filesystem::path assets, std::function<void(Registry&)> registerComponents = {},
-                      uint64_t seed = 1);
+                      uint64_t seed = 1, bool debugDraw = false);
   /// Loads the start scene; fails the test on a load error.
   void start(const std::string& scene);
   /// Runs `n` headless frames; input events set before the call belong to the first of them.

@@ -17,7 +17,7 @@ class Fields;
 class Sequence;
 
 /// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces,
-/// and which of the per-tick hooks the class overrides, so the frame skips the others.
+/// and which of the per-frame hooks the class overrides, so the frame skips the others.
 #define ZT_COMPONENT(Name)                                                  \
  public:                                                                    \
   static constexpr std::string_view kKind = #Name;                          \
@@ -28,7 +28,17 @@ class Sequence;
 
 /// The hooks the engine calls on every tick or frame; a component that overrides none of them
 /// is left out of those loops.
-enum TickHook : unsigned { kPhysicsTickHook = 1, kFrameTickHook = 2, kLateFrameTickHook = 4, kAllTickHooks = 7 };
+enum TickHook : unsigned {
+  kPhysicsTickHook = 1,
+  kFrameTickHook = 2,
+  kLateFrameTickHook = 4,
+  /// The three ticks.
+  kAllTickHooks = 7,
+  /// Debug drawing, called only while it is on.
+  kDebugDrawHook = 8,
+  /// The ticks and debug drawing.
+  kAllFrameHooks = 15
+};
 
 /// A behaviour attached to a scene object. The engine owns it and calls its hooks.
 class Component {
@@ -40,8 +50,8 @@ class Component {
 
   /// The registered kind name (the class name).
   virtual std::string_view kind() const = 0;
-  /// The per-tick hooks this class overrides (`ZT_COMPONENT` works it out).
-  virtual unsigned tickHooks() const { return kAllTickHooks; }
+  /// The per-frame hooks this class overrides (`ZT_COMPONENT` works it out).
+  virtual unsigned tickHooks() const { return kAllFrameHooks; }
 
   /// The object this component is attached to.
   GameObject& gameObject() const { return *object_; }
@@ -71,6 +81,9 @@ class Component {
   virtual void lateFrameTick() {}
   /// Once per fixed physics step (1/60 s of game time).
   virtual void physicsTick() {}
+  /// Once per frame after the late frame ticks, and only while debug drawing is on: queue wire
+  /// boxes here (platform/render/DebugDraw.h).
+  virtual void onDebugDraw() {}
   /// Another collider started touching a trigger of this object, or this object's collider entered one.
   virtual void onTriggerEnter(Collider2D& /*other*/) {}
   /// After a scene has loaded, with its name and build position.
@@ -104,17 +117,18 @@ class Component {
   bool enabled_ = true;
   bool started_ = false;
   bool created_ = false;
-  unsigned tickHooks_ = kAllTickHooks;
+  unsigned tickHooks_ = kAllFrameHooks;
   std::shared_ptr<LifeToken> token_;
 };
 
-/// Which per-tick hooks `T` overrides: a member pointer still typed as Component's was not.
+/// Which per-frame hooks `T` overrides: a member pointer still typed as Component's was not.
 template <class T>
 constexpr unsigned tickHooksOf() {
   unsigned hooks = 0;
   if (!std::is_same_v<decltype(&T::physicsTick), void (Component::*)()>) hooks |= kPhysicsTickHook;
   if (!std::is_same_v<decltype(&T::frameTick), void (Component::*)()>) hooks |= kFrameTickHook;
   if (!std::is_same_v<decltype(&T::lateFrameTick), void (Component::*)()>) hooks |= kLateFrameTickHook;
+  if (!std::is_same_v<decltype(&T::onDebugDraw), void (Component::*)()>) hooks |= kDebugDrawHook;
   return hooks;
 }
 

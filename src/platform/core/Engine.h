@@ -10,8 +10,9 @@
 //  2. a scene load requested in the previous frame completes;
 //  3. on-start hooks of components that have not started;
 //  4. zero or more physics ticks (component ticks, body moves, world step, trigger hooks);
-//  5. frame ticks;  6. timed sequences whose wait is over resume;  7. late frame ticks;
-//  8. objects destroyed in this frame are removed;  9. trace record and rendering (by the runner).
+//  5. frame ticks;  6. timed sequences whose wait is over resume;  7. late frame ticks, then,
+//     only with debug drawing on, the debug-draw hooks;  8. objects destroyed in this frame are
+//     removed;  9. trace record and rendering (by the runner).
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/Component.h"
 
@@ -159,7 +160,7 @@ const std::vector<Component*>& World::componentsInOrder() {
   walk(roots_);
   for (auto& list : withHook_) list.clear();
   for (auto* c : ordered_)
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kHookLists; ++i)
       if (c->tickHooks_ & (1u << i)) withHook_[i].push_back(c);
   orderDirty_ = false;
   return ordered_;
@@ -167,8 +168,7 @@ const std::vector<Component*>& World::componentsInOrder() {
 
 const std::vector<Component*>& World::componentsWithHook(TickHook hook) {
   componentsInOrder();
-  int index = hook == kPhysicsTickHook ? 0 : hook == kFrameTickHook ? 1 : 2;
-  return withHook_[index];
+  return withHook_[std::countr_zero(static_cast<unsigned>(hook))];
 }
 
 }  // namespace zt

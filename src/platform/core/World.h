@@ -51,7 +51,7 @@ class World {
 
   /// Every component in hierarchy order (objects depth first, components in order), live or not.
   const std::vector<Component*>& componentsInOrder();
-  /// The components of `componentsInOrder` whose class overrides the tick hook `hook`.
+  /// The components of `componentsInOrder` whose class overrides the per-frame hook `hook`.
   const std::vector<Component*>& componentsWithHook(TickHook hook);
   /// Calls `visit` for every live object in hierarchy order.
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
@@ -74,7 +74,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> ordered_;
-  std::vector<Component*> withHook_[3];
+  static constexpr int kHookLists = 4;
+  std::vector<Component*> withHook_[kHookLists];
   bool orderDirty_ = true;
   bool anyMarked_ = false;
   struct Delayed {
