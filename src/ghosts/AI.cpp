@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "ghosts/GhostMove.h"
+#include "ghosts/GhostMover.h"
 #include "maze/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"

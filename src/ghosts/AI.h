@@ -8,7 +8,7 @@
 #include "maze/TileManager.h"
 #include "platform/core/Component.h"
 
-class GhostMove;
+class GhostMover;
 
 class AI : public zt::Component {
   ZT_COMPONENT(AI)
@@ -20,7 +20,7 @@ class AI : public zt::Component {
   zt::Ref<TileManager> manager;
 
  public:
-  zt::Ref<GhostMove> ghost;                 ///< the ghost this component steers
+  zt::Ref<GhostMover> ghost;                ///< the ghost this component steers
   TileManager::Tile* nextTile = nullptr;    ///< the tile ahead in the heading
   TileManager::Tile* targetTile = nullptr;  ///< the chase target of the last chase decision
 
