@@ -1,7 +1,8 @@
 #pragma once
-// A small classic scene for the ghost tests: the real grid and run manager on "Game Manager", a
-// ready-screen component whose delay the ghosts read (1 s, its own sequence left out), the player
-// "chomper" and the four ghosts on their start points. The tests set the run state themselves.
+// The ghost tests' fixture scenes. The default is a small classic scene: the real grid and run
+// manager on "Game Manager", a ready-screen component whose delay the ghosts read (1 s, its own
+// sequence left out), the player "chomper" and the four ghosts on their start points; the tests
+// set the run state themselves. The story pursuers have scenes of their own beside it.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,13 @@ struct GhostScene {
     zt::GameObject* o = zt::find(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
+  }
+  /// The first component of type T on the object `name`.
+  template <class T>
+  T& get(const std::string& name) {
+    T* c = obj(name).get<T>();
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
   }
   GhostMove& ghost(const std::string& name) { return *obj(name).get<GhostMove>(); }
   AI& ai(const std::string& name) { return *obj(name).get<AI>(); }
