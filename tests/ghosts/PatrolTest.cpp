@@ -97,6 +97,16 @@ TEST(Patrol, FollowsAPointThatMoves) {
   EXPECT_EQ(hound.position(), carrot.position());
 }
 
+TEST(Patrol, StandsWhereItIsOnceThePointItHeadsForIsDestroyed) {
+  GhostScene s("patrols");
+  s.frames(10);
+  zt::destroy(s.obj("carrot"));
+  s.frames(1);
+  zt::Vec3 at = s.obj("hound").position();
+  s.frames(60);
+  EXPECT_EQ(s.obj("hound").position(), at);
+}
+
 TEST(Patrol, CountsItsWaitDownWhileTravellingAndRestartsItAtEachArrival) {
   GhostScene s("patrols");  // frame 1 is an arrival: "cycle" starts on its first point
   Patrol& cycle = s.get<Patrol>("cycle");
