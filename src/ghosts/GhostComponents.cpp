@@ -2,6 +2,7 @@
 
 #include "ghosts/AI.h"
 #include "ghosts/BabyGormMove.h"
+#include "ghosts/BigGormMove.h"
 #include "ghosts/GhostMove.h"
 #include "ghosts/Patrol.h"
 #include "ghosts/TargetGizmo.h"
@@ -12,6 +13,7 @@ void registerGhostComponents(zt::Registry& registry) {
   registry.add<GhostMove>();
   registry.add<AI>();
   registry.add<TargetGizmo>();
+  registry.add<BigGormMove>();
   registry.add<patrolBigGorm>();
   registry.add<Patrol>();
   registry.add<BabyGormMove>();

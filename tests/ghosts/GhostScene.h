@@ -6,8 +6,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
+#include "app/TraceWriter.h"
 #include "ghosts/AI.h"
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
@@ -48,6 +50,14 @@ struct GhostScene {
   static void play() { GameManager::gameState = GameManager::GameState::Game; }
   static void hold() { GameManager::gameState = GameManager::GameState::Init; }
   void frames(int n = 1) { t.frames(n); }
+  /// The state this frame's trace record gives the actor `name`: empty for an actor without one,
+  /// "not traced" when `name` is no actor.
+  std::string tracedState(const std::string& name) const {
+    nlohmann::json record = nlohmann::json::parse(traceFrameRecord(*t.engine));
+    for (auto& actor : record["actors"])
+      if (actor["name"] == name) return actor.value("state", "");
+    return "not traced";
+  }
   double now() const { return zt::time(); }
 
   /// Gives the player the heading `d` by letting it take its first step, then stops the run.
