@@ -12,6 +12,7 @@
 
 class GhostMover;
 
+/// Steers the ghost mover on its own object at each tile it reaches in `Chase` and `Run`.
 class AI : public zt::Component {
   ZT_COMPONENT(AI)
  public:

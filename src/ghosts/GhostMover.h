@@ -16,6 +16,8 @@ class PlayerController;
 /// The common base of `GhostMove` and `BigGormMove`; `AI` steers either through it.
 class GhostMover : public zt::Component {
  public:
+  /// Bobbing at the waiting place, leaving along the exit path, circling the scatter loop,
+  /// chasing tile by tile, frightened.
   enum class State : int { Wait = 0, Init = 1, Scatter = 2, Chase = 3, Run = 4 };
   /// The name of a state ("Wait", "Init", "Scatter", "Chase", "Run").
   static const char* stateName(State state);
