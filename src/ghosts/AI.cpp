@@ -3,11 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "ghosts/GhostMove.h"
+#include "ghosts/GhostMover.h"
 #include "maze/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "story/PlayerControllerStoryMode.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ void AI::describe(zt::Fields& f) {
 void AI::onCreate() {
   zt::GameObject* managerObject = zt::find("Game Manager");
   TileManager* grid = managerObject ? managerObject->get<TileManager>() : nullptr;
+  // The story run manager that outlives the levels carries no grid; a story level with classic-maze
+  // pursuers holds its own.
+  if (!grid) grid = zt::findComponent<TileManager>();
+  if (!target) target = zt::find("chomper");
+  if (!target) target = zt::find("veziv");
   if (grid) {
     manager = grid;
     tiles = &grid->tiles;
@@ -119,6 +125,12 @@ void AI::RunLogic() {
       zt::Vec3(static_cast<float>(chosen->x - currentTile->x), static_cast<float>(chosen->y - currentTile->y), 0));
 }
 
+zt::Vec2 AI::playerHeading() const {
+  if (PlayerController* player = target->get<PlayerController>()) return player->getDir();
+  if (PlayerControllerStoryMode* player = target->get<PlayerControllerStoryMode>()) return player->getDir();
+  return {};
+}
+
 TileManager::Tile* AI::GetTargetTilePerGhost() {
   const std::string& name = gameObject().name();
   bool known = name == "blinky" || name == "pinky" || name == "inky" || name == "clyde";
@@ -128,8 +140,7 @@ TileManager::Tile* AI::GetTargetTilePerGhost() {
   }
   if (!target || !gridReady()) return nullptr;
   zt::Vec2 P = target->position().xy();
-  zt::Vec2 d;
-  if (PlayerController* player = target->get<PlayerController>()) d = player->getDir();
+  zt::Vec2 d = playerHeading();
 
   if (name == "blinky") return tileAt(P.x, P.y);
   if (name == "pinky") {

@@ -1,26 +1,30 @@
 #pragma once
-// Chooses a classic ghost's next step: straight on along corridors, turning at corners, and at
-// intersections the allowed neighbour nearest to its own target tile (chasing) or a random one
-// (frightened). Never reverses at an intersection.
+// Chooses a ghost's next step on the classic maze grid: straight on along corridors, turning at
+// corners, and at intersections the allowed neighbour nearest to its own target tile (chasing) or
+// a random one (frightened). Never reverses at an intersection. It steers the classic ghosts and
+// their story twins alike, and hunts the player of either mode.
 #include <array>
 #include <vector>
 
 #include "maze/TileManager.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
-class GhostMove;
+class GhostMover;
 
+/// Steers the ghost mover on its own object at each tile it reaches in `Chase` and `Run`.
 class AI : public zt::Component {
   ZT_COMPONENT(AI)
  public:
-  zt::Ref<zt::GameObject> target;  ///< the player's scene object
+  /// The player's scene object; where the scene names none, "chomper", else "veziv".
+  zt::Ref<zt::GameObject> target;
 
  private:
   std::vector<TileManager::Tile>* tiles = nullptr;
   zt::Ref<TileManager> manager;
 
  public:
-  zt::Ref<GhostMove> ghost;                 ///< the ghost this component steers
+  zt::Ref<GhostMover> ghost;                ///< the ghost this component steers
   TileManager::Tile* nextTile = nullptr;    ///< the tile ahead in the heading
   TileManager::Tile* targetTile = nullptr;  ///< the chase target of the last chase decision
 
@@ -40,6 +44,8 @@ class AI : public zt::Component {
 
  private:
   friend class TargetGizmo;
+  // The heading of the player the target carries, of either mode; zero for anything else.
+  zt::Vec2 playerHeading() const;
   // Whether the grid still exists and has been built.
   bool gridReady() const;
   // The tile whose centre is nearest to the point, an exact half going to the lower tile.

@@ -2,5 +2,5 @@
 namespace zt {
 class Registry;
 }
-/// Registers the ghost components (movement, targeting, target markers).
+/// Registers the ghost components (movement, targeting, target markers) and the story pursuers.
 void registerGhostComponents(zt::Registry& registry);

@@ -1,88 +1,23 @@
 #pragma once
-// One classic ghost's movement and its five-state machine: wait (bobbing), leave the house along
-// the exit path, circle the scatter loop, chase tile by tile, run away while frightened.
-#include <deque>
-#include <string>
+// One classic ghost's movement: the shared ghost state machine, started from the start position
+// table by its name and answering to the classic run manager.
+#include "ghosts/GhostMover.h"
+#include "platform/core/Ref.h"
 
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-
-class GameGUINavigation;
 class GameManager;
-class PlayerController;
 
-class GhostMove : public zt::Component {
+/// The mover of "blinky", "pinky", "inky" and "clyde" in the classic maze.
+class GhostMove : public GhostMover {
   ZT_COMPONENT(GhostMove)
- public:
-  enum class State : int { Wait = 0, Init = 1, Scatter = 2, Chase = 3, Run = 4 };
-  /// The name of a state ("Wait", "Init", "Scatter", "Chase", "Run").
-  static const char* stateName(State state);
-
- private:
-  zt::Vec3 waypoint;
-  std::deque<zt::Vec3> waypoints;
-
- public:
-  zt::Vec3 _direction;      ///< the heading
-  float speed = 0.3f;       ///< greatest distance moved in one physics tick, in tiles
-  float scatterLength = 5;  ///< seconds spent in Scatter
-  float waitLength = 0;     ///< seconds waited on top of the ready delay
-
- private:
-  float timeToEndScatter = 0;
-  float timeToEndWait = 0;
-  State state = State::Wait;
-  zt::Vec3 _startPos;
-  float _timeToWhite = 0;
-  float _timeToToggleWhite = 0;
-  float _toggleInterval = 0;
-  bool isWhite = false;
-
- public:
-  zt::Ref<GameGUINavigation> GUINav;  ///< supplies the ready delay
-  zt::Ref<PlayerController> chomper;  ///< credited when this ghost is eaten
-
- private:
   zt::Ref<GameManager> _gm;
 
  public:
-  /// The heading.
-  zt::Vec3 direction() const { return _direction; }
-  /// Sets the heading and aims `waypoint` at the truncated position plus the heading.
-  void setDirection(zt::Vec3 value);
-  /// The current state.
-  State currentState() const { return state; }
-  /// The point the ghost is moving to.
-  zt::Vec3 currentWaypoint() const { return waypoint; }
+  /// Every restart takes the respawn point from the start position table.
+  GhostMove() : GhostMover(false) {}
 
-  /// Restarts the ghost where it stands: waiting, bobbing, its wait deadline set anew.
-  void InitializeGhost();
-  /// Moves the ghost to `pos` and restarts it there; its respawn point stays as it was.
-  void InitializeGhost(zt::Vec3 pos);
-  /// Enters Run from any state, turning the heading round and setting the blink deadlines.
-  void Frighten();
-  /// Leaves Run for Chase; does nothing in any other state.
-  void Calm();
-
-  void describe(zt::Fields& f) override;
-  void onStart() override;
-  void physicsTick() override;
-  void onTriggerEnter(zt::Collider2D& other) override;
-  bool traceActor(std::string& stateOut) const override;
-
- private:
-  zt::Vec3 getStartPosAccordingToName() const;
-  void InitializeWaypoints(State st);
-  void animate();
-  void Wait();
-  void Init();
-  void Scatter();
-  void ChaseAI();
-  void RunAway();
-  void MoveToWaypoint(bool loop);
-  void ToggleBlueWhite();
-  // Hands the body a move of at most `speed` towards `waypoint`; the heading is left alone.
-  void stepTowardsWaypoint();
-  // Tile-by-tile movement of Chase and Run: step on, or ask `AI` for the next tile once there.
-  void decideOrStep(bool frightened);
+ protected:
+  void bindRunManager() override;
+  float frightLength() const override;
+  void loseLife() override;
+  bool modeInPlay() const override;
 };

@@ -56,6 +56,8 @@ class InGameScreens : public zt::Component {
   zt::Sequence AddScore(std::string name, int32_t score);
   /// Lowercase hexadecimal MD5 of the text's UTF-8 bytes (the service's check value).
   std::string Md5Sum(const std::string& strToEncrypt);
+  /// Whether the run state these screens drive is `Game` (play: the ready screen has closed).
+  bool inPlay() const { return runState() == kGame; }
 
   void describe(zt::Fields& f) override;
   void frameTick() override;

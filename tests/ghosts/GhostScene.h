@@ -1,12 +1,15 @@
 #pragma once
-// A small classic scene for the ghost tests: the real grid and run manager on "Game Manager", a
-// ready-screen component whose delay the ghosts read (1 s, its own sequence left out), the player
-// "chomper" and the four ghosts on their start points. The tests set the run state themselves.
+// The ghost tests' fixture scenes. The default is a small classic scene: the real grid and run
+// manager on "Game Manager", a ready-screen component whose delay the ghosts read (1 s, its own
+// sequence left out), the player "chomper" and the four ghosts on their start points; the tests
+// set the run state themselves. The story pursuers have scenes of their own beside it.
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
+#include "app/TraceWriter.h"
 #include "ghosts/AI.h"
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
@@ -27,6 +30,13 @@ struct GhostScene {
   }
 
   zt::GameObject& obj(const std::string& name) { return zt::test::objectNamed(name); }
+  /// The first component of type T on the object `name`.
+  template <class T>
+  T& get(const std::string& name) {
+    T* c = obj(name).get<T>();
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
   GhostMove& ghost(const std::string& name) { return *obj(name).get<GhostMove>(); }
   AI& ai(const std::string& name) { return *obj(name).get<AI>(); }
   zt::Animator& animator(const std::string& name) { return *obj(name).get<zt::Animator>(); }
@@ -36,6 +46,14 @@ struct GhostScene {
   static void play() { GameManager::gameState = GameManager::GameState::Game; }
   static void hold() { GameManager::gameState = GameManager::GameState::Init; }
   void frames(int n = 1) { t.frames(n); }
+  /// The state this frame's trace record gives the actor `name`: empty for an actor without one,
+  /// "not traced" when `name` is no actor.
+  std::string tracedState(const std::string& name) const {
+    nlohmann::json record = nlohmann::json::parse(traceFrameRecord(*t.engine));
+    for (auto& actor : record["actors"])
+      if (actor["name"] == name) return actor.value("state", "");
+    return "not traced";
+  }
   double now() const { return zt::time(); }
 
   /// Gives the player the heading `d` by letting it take its first step, then stops the run.
