@@ -77,6 +77,31 @@ TEST(StoryRunManager, LostLifeStopsTrapsForTheSequenceThenRespawnsFacingTheReady
   EXPECT_EQ(component<UIScriptStoryMode>("HUD").lives.size(), 2u);
 }
 
+TEST(StoryRunManager, DeathStopsPursuersThenHuntersRestartFromTheirSpawnAndPatrolsGoOn) {
+  story_test::StoryEngine t;
+  t.startPlaying();
+  placePlayer({3, 3});
+  t.frames(20);
+  zt::GameObject& walker = object("Walker");
+  zt::GameObject& hunter = object("Grid/Hunter");
+  component<GameManagerStoryMode>("Game Manager").LoseLife();
+  t.frames(2);
+  zt::Vec3 stoppedAt = walker.position();
+  for (auto& c : walker.components()) {
+    if (c->kind() == "Patrol" || c->kind() == "BabyGormMove") {
+      EXPECT_FALSE(c->enabled()) << c->kind();
+    }
+  }
+  hunter.setPosition(zt::Vec3(7, 4));
+  t.frames(50);
+  EXPECT_EQ(walker.position(), stoppedAt);
+  EXPECT_EQ(hunter.position(), zt::Vec3(7, 4, 0));
+  t.frames(10);
+  EXPECT_EQ(hunter.position(), zt::Vec3(9, 4, 0));
+  t.frames(2);
+  EXPECT_NE(walker.position(), stoppedAt);
+}
+
 TEST(StoryRunManager, LastLifeEndsOnTheGameOverScreenAndTheMenuWithTheRunCleared) {
   story_test::StoryEngine t;
   t.startPlaying();
