@@ -31,18 +31,47 @@ void GameObject::refreshActive(bool parentActive) {
   for (auto* child : children_) child->refreshActive(activeInHierarchy_);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
+Vec3 GameObject::position() const {
+  float worldDegrees;
+  return position(worldDegrees);
+}
 
-void GameObject::setPosition(Vec3 position) { local_ = parent_ ? position - parent_->position() : position; }
+Vec3 GameObject::position(float& worldDegrees) const {
+  if (!parent_) {
+    worldDegrees = localRotation_;
+    return local_;
+  }
+  float parentDegrees;
+  Vec3 origin = parent_->position(parentDegrees);
+  worldDegrees = parentDegrees + localRotation_;
+  // Unturned parents, the usual case on the physics path, cost no trigonometry and add exactly.
+  return parentDegrees == 0 ? origin + local_ : origin + rotatedZ(local_, parentDegrees);
+}
+
+void GameObject::setPosition(Vec3 position) {
+  if (!parent_) {
+    local_ = position;
+    return;
+  }
+  float parentDegrees;
+  Vec3 origin = parent_->position(parentDegrees);
+  local_ = parentDegrees == 0 ? position - origin : rotatedZ(position - origin, -parentDegrees);
+}
+
+void GameObject::setRotation(float degrees) { localRotation_ = parent_ ? degrees - parent_->rotation() : degrees; }
 
 void GameObject::setLocalPosition(Vec3 position) { local_ = position; }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
   if (parent == parent_ || parent == this) return;
-  Vec3 world = position();
+  float worldDegrees;
+  Vec3 world = position(worldDegrees);
   world_->detach(*this);
   world_->attach(*this, parent);
-  if (keepWorldPosition) setPosition(world);
+  if (keepWorldPosition) {
+    setPosition(world);
+    setRotation(worldDegrees);
+  }
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
