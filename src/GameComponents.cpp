@@ -4,10 +4,12 @@
 #include "maze/MazeComponents.h"
 #include "screens/ScreenComponents.h"
 #include "services/ServiceComponents.h"
+#include "story/StoryComponents.h"
 
 void registerGameComponents(zt::Registry& registry) {
   registerMazeComponents(registry);
   registerGhostComponents(registry);
   registerScreenComponents(registry);
+  registerStoryComponents(registry);
   registerServiceComponents(registry);
 }
