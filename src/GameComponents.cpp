@@ -10,6 +10,6 @@ void registerGameComponents(zt::Registry& registry) {
   registerMazeComponents(registry);
   registerGhostComponents(registry);
   registerScreenComponents(registry);
-  registerStoryComponents(registry);
   registerServiceComponents(registry);
+  registerStoryComponents(registry);
 }
