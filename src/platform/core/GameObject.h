@@ -47,12 +47,12 @@ class GameObject {
   void setLocalPosition(Vec3 position);
 
   /// World rotation about z in degrees, counter-clockwise: the own rotation plus every ancestor's.
-  float rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+  float rotation() const;
   /// Turns the object to a world rotation (children turn with it).
   void setRotation(float degrees);
   /// Rotation about z relative to the parent, degrees counter-clockwise.
   float localRotation() const { return localRotation_; }
-  void setLocalRotation(float degrees) { localRotation_ = degrees; }
+  void setLocalRotation(float degrees);
   /// A direction given in the object's own axes, in world space (lengths are kept).
   Vec2 transformDirection(Vec2 local) const { return rotated(local, rotation()); }
   /// The object's own axes in world space, as unit vectors: +x, -x, +y and -y turned by its rotation.
@@ -106,6 +106,9 @@ class GameObject {
   friend class World;
   friend class Engine;
   void collectInChildren(std::vector<Component*>& out, bool includeInactive) const;
+  // Where something in the world is turned; kept out of line, off the path of plain sums.
+  [[gnu::noinline]] Vec3 turnedPosition(float& worldDegrees) const;
+  float turnedRotation() const { return parent_ ? parent_->turnedRotation() + localRotation_ : localRotation_; }
   void refreshActive(bool parentActive);
   void markDestroyed();
 
@@ -118,11 +121,12 @@ class GameObject {
   bool destroyed_ = false;
   bool survivesLoad_ = false;
   Vec3 local_;
-  float localRotation_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<LifeToken> token_;
+  // Last, so that the fields every lookup and position walk reads keep their places together.
+  float localRotation_ = 0;
 };
 
 template <class T>

@@ -195,14 +195,25 @@ void Physics2D::dropBodyIfUnused(b2Body* body) {
 }
 
 void Physics2D::sync() {
+  // While nothing is turned, and nothing was at the last sync, every body's angle is 0 already:
+  // only positions are compared, as on the classic scene's every line cast. (Bodies are made in
+  // create hooks, which run in the engine's world only, so the first body's world is everyone's.)
+  bool turned = !bodies_.empty() && bodies_.front().object->world().anyTurned();
+  bool angles = turned || turnedAtLastSync_;
+  turnedAtLastSync_ = turned;
   for (auto& entry : bodies_) {
     b2Body* b = entry.body;
     GameObject* object = entry.object;
-    float degrees;
-    Vec3 p = object->position(degrees);
-    float angle = entry.turns ? degrees * kRadiansPerDegree : 0.0f;
-    if (b->GetPosition().x != p.x || b->GetPosition().y != p.y || b->GetAngle() != angle)
-      b->SetTransform({p.x, p.y}, angle);
+    if (angles) {
+      float degrees;
+      Vec3 p = object->position(degrees);
+      float angle = entry.turns ? degrees * kRadiansPerDegree : 0.0f;
+      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y || b->GetAngle() != angle)
+        b->SetTransform({p.x, p.y}, angle);
+    } else {
+      Vec3 p = object->position();
+      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) b->SetTransform({p.x, p.y}, 0);
+    }
     bool active = object->activeInHierarchy();
     if (b->IsEnabled() != active) b->SetEnabled(active);
   }

@@ -142,6 +142,7 @@ class Physics2D {
   void dropBodyIfUnused(b2Body* body);
   std::unique_ptr<b2World> world_;
   std::vector<BodyEntry> bodies_;
+  bool turnedAtLastSync_ = false;
   class Listener;
   std::unique_ptr<Listener> listener_;
   std::vector<Collider2D*> colliders_;

@@ -15,8 +15,7 @@ void ParticleEffect::play() {
   origin_ = gameObject().position(worldDegrees).xy();
   startTick_ = engine.clock().ticks();
   life_ = life;
-  bool fullCircle = spread >= 360;
-  float fan = fullCircle ? 360 : std::max(0.0f, spread);
+  float fan = spread >= 360 ? 360 : (spread > 0 ? spread : 0);
   float middle = worldDegrees + direction;
   Random& random = engine.random();
   particles_.resize(static_cast<size_t>(count));

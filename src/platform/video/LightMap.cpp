@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/ReferenceResolution.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light2D.h"
@@ -51,9 +52,13 @@ bool LightMap::ensureTexture(int w, int h) {
   if (texture_ && w_ == w && h_ == h) return true;
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
-  if (!SDL_RenderTargetSupported(target_)) return false;
-  texture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!texture_) return false;
+  if (SDL_RenderTargetSupported(target_))
+    texture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!texture_) {
+    if (!warned_) log(std::string("The scene's darkness cannot be drawn, it stays light: ") + SDL_GetError());
+    warned_ = true;
+    return false;
+  }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_MOD);
   w_ = w;
   h_ = h;

@@ -35,6 +35,7 @@ class LightMap {
   SDL_Texture* texture_ = nullptr;
   int w_ = 0;
   int h_ = 0;
+  bool warned_ = false;               // the renderer has no texture to draw into: said once
   std::vector<SDL_Vertex> vertices_;  // one disc's, refilled per light
   std::vector<int> indices_;          // the disc mesh, the same for every light
 };

@@ -96,10 +96,13 @@ TEST_F(TurnedPhysicsTest, ShapesTurnWithTheirObjectAndItsParents) {
   // The tip sits 2 up the turned pivot's right axis, its box offset 1 further along it: (10, 3).
   EXPECT_STREQ(hitName({10, 3}, {10, 3}), "Tip");
   EXPECT_STREQ(hitName({13, 0}, {13, 0}), "nothing");
-  // Turned back at run time, the bar lies flat again.
+  // Turned back at run time, the bar lies flat again; with nothing turned any more, so does the tip.
   find("Bar")->setRotation(0);
   EXPECT_STREQ(hitName({-1, 1}, {1, 1}), "nothing");
   EXPECT_STREQ(hitName({1, 0}, {1, 0}), "Bar");
+  find("Pivot")->setRotation(0);
+  EXPECT_STREQ(hitName({13, 0}, {13, 0}), "Tip");
+  EXPECT_STREQ(hitName({10, 3}, {10, 3}), "nothing");
 }
 
 TEST_F(TurnedPhysicsTest, ATriggerContactHappensWhereTheTurnedShapeIs) {
