@@ -14,9 +14,9 @@
 //  7. late frame ticks, after every frame tick and after the timed sequences (a camera following
 //     the player sees where the player went this frame);
 //  8. objects destroyed in this frame are removed;  9. trace record and rendering (by the runner).
-// Ticks and hooks reach only components that are enabled, on active objects and not destroyed; a
-// component that was disabled before it started gets its on-start hook in step 3 of the first
-// frame in which it is enabled on an active object.
+// Ticks, trigger-enter and pointer hooks reach only components that are enabled, on active objects
+// and not destroyed; a component that was disabled before it started gets its on-start hook in
+// step 3 of the first frame in which it is enabled on an active object.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
