@@ -187,7 +187,9 @@ void Window::updateAxes(Input& input) const {
             static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
   float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
             static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
-  for (auto& [id, pad] : pads_) {
+  for (auto& entry : pads_) {
+    // A plain variable, not a structured binding: clang 14 cannot capture those in a lambda.
+    SDL_GameController* pad = entry.second;
     auto button = [&](SDL_GameControllerButton b) { return static_cast<float>(SDL_GameControllerGetButton(pad, b)); };
     float padH = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     float padV = button(SDL_CONTROLLER_BUTTON_DPAD_UP) - button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
