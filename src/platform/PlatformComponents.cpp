@@ -12,6 +12,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/render/Light2D.h"
+#include "platform/render/ParticleBursts.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/core/Registry.h"
 #include "platform/render/SpriteAssets.h"
@@ -30,6 +33,8 @@ void registerPlatformComponents(Registry& registry) {
   registry.add<Rigidbody2D>();
   registry.add<SpriteRenderer>();
   registry.add<Animator>();
+  registry.add<ParticleEffect>();
+  registry.add<Light2D>();
   registry.add<Camera>();
   registry.add<Tilemap>();
   registry.add<TilemapCollider2D>();
@@ -46,6 +51,7 @@ void registerPlatformComponents(Registry& registry) {
 void addPlatformSystems(Engine& engine) {
   engine.addSystem(std::make_unique<SpriteAssets>(engine.options().assetDir));
   engine.addSystem(std::make_unique<DebugDrawQueue>());
+  engine.addSystem(std::make_unique<ParticleBursts>());
   engine.addSystem(std::make_unique<UiSystem>());
 }
 

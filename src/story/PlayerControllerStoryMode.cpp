@@ -8,6 +8,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/ui/Joystick.h"
 #include "screens/GameGUINavigationStory.h"
 #include "story/GameManagerStoryMode.h"
@@ -27,6 +28,7 @@ void PlayerControllerStoryMode::describe(zt::Fields& f) {
   f.value("dashCooldown", dashCooldown);
   f.value("dashSpeed", dashSpeed);
   f.value("dashDistance", dashDistance);
+  f.ref("dashEffect", dashEffect);
   f.value("pointSprites", points.pointSprites);
 }
 
@@ -103,6 +105,7 @@ void PlayerControllerStoryMode::Dash(zt::Vec2 direction) {
         break;
       }
   }
+  if (dashEffect) dashEffect->play();
   zt::playSound("dash");
   _dest = gameObject().position().xy() + direction * static_cast<float>(reach);
   speed = dashSpeed;

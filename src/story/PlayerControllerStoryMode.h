@@ -14,7 +14,8 @@
 
 namespace zt {
 class Joystick;
-}
+class ParticleEffect;
+}  // namespace zt
 class GameGUINavigationStory;
 class GameManagerStoryMode;
 
@@ -26,12 +27,13 @@ class PlayerControllerStoryMode : public zt::Component {
     std::vector<zt::TemplateRef> pointSprites;
   };
 
-  zt::Ref<zt::Joystick> joystick;  ///< the movement stick
-  zt::Ref<zt::Joystick> button;    ///< the dash stick: any horizontal value but 0 asks for a dash
-  float speed = 0.1f;              ///< distance moved towards the destination per physics tick
-  float dashCooldown = 1;          ///< seconds between dashes
-  float dashSpeed = 0.3f;          ///< distance moved per physics tick during a dash
-  float dashDistance = 3;          ///< dash length limit in world units
+  zt::Ref<zt::Joystick> joystick;          ///< the movement stick
+  zt::Ref<zt::Joystick> button;            ///< the dash stick: any horizontal value but 0 asks for a dash
+  float speed = 0.1f;                      ///< distance moved towards the destination per physics tick
+  float dashCooldown = 1;                  ///< seconds between dashes
+  float dashSpeed = 0.3f;                  ///< distance moved per physics tick during a dash
+  float dashDistance = 3;                  ///< dash length limit in world units
+  zt::Ref<zt::ParticleEffect> dashEffect;  ///< played at each dash
   PointSprites points;
 
  private:

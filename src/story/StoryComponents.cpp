@@ -12,6 +12,8 @@
 #include "story/LevelNavigation.h"
 #include "story/LevelUnlocker.h"
 #include "story/LevelUnlockers.h"
+#include "story/Move.h"
+#include "story/CPlamp.h"
 #include "story/Opengate.h"
 #include "story/PlayerControllerStoryMode.h"
 #include "story/UIScriptStoryMode.h"
@@ -33,6 +35,8 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.add<Opengate>();
   registry.add<class kill>();
   registry.add<CP>();
+  registry.add<CPlamp>();
+  registry.add<Move>();
   registry.add<nextLevel>();
   registry.add<Victory>();
   registry.add<Level2Unlocker>();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/render/ParticleEffect.h"
 #include "story/StoryTestSupport.h"
 
 namespace {
@@ -67,6 +68,7 @@ TEST(StoryPlayer, DashReachStopsShortOfWalls) {
     EXPECT_EQ(player().destination(), c.from + zt::Vec2(c.reach, 0)) << c.what;
     EXPECT_EQ(t.logs.count("Use dash ability!"), 1) << c.what;
     EXPECT_FLOAT_EQ(player().dashCooldownTime, 1) << c.what;
+    EXPECT_TRUE(story_test::component<zt::ParticleEffect>("veziv").playing()) << c.what;
   }
 }
 

@@ -10,9 +10,14 @@
 //  2. a scene load requested in the previous frame completes;
 //  3. on-start hooks of components that have not started;
 //  4. zero or more physics ticks (component ticks, body moves, world step, trigger hooks);
-//  5. frame ticks;  6. timed sequences whose wait is over resume;  7. late frame ticks, then,
-//     only with debug drawing on, the debug-draw hooks;  8. objects destroyed in this frame are
-//     removed;  9. trace record and rendering (by the runner).
+//  5. frame ticks;  6. timed sequences whose wait is over resume;
+//  7. late frame ticks, after every frame tick and after the timed sequences (a camera following
+//     the player sees where the player went this frame), then, only with debug drawing on, the
+//     debug-draw hooks;
+//  8. objects destroyed in this frame are removed;  9. trace record and rendering (by the runner).
+// Ticks, trigger-enter and pointer hooks reach only components that are enabled, on active objects
+// and not destroyed; a component that was disabled before it started gets its on-start hook in
+// step 3 of the first frame in which it is enabled on an active object.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -14,6 +14,7 @@ GameObject::GameObject(World& world, std::string name)
     : world_(&world), id_(nextObjectId++), name_(std::move(name)), token_(std::make_shared<LifeToken>()) {}
 
 GameObject::~GameObject() {
+  if (localRotation_ != 0) --world_->turnedObjects_;
   token_->alive = false;
   for (auto& c : components_) c->token_->alive = false;
 }
@@ -31,18 +32,67 @@ void GameObject::refreshActive(bool parentActive) {
   for (auto* child : children_) child->refreshActive(activeInHierarchy_);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
+// Positions are read on hot paths (every body in every physics step and line cast): while no
+// object of the world is turned they are the plain sums up the parents they always were, with no
+// rotation bookkeeping at all.
+Vec3 GameObject::position() const {
+  if (world_->anyTurned()) {
+    float worldDegrees;
+    return turnedPosition(worldDegrees);
+  }
+  return parent_ ? parent_->position() + local_ : local_;
+}
 
-void GameObject::setPosition(Vec3 position) { local_ = parent_ ? position - parent_->position() : position; }
+Vec3 GameObject::position(float& worldDegrees) const {
+  if (world_->anyTurned()) return turnedPosition(worldDegrees);
+  worldDegrees = 0;
+  return position();
+}
+
+float GameObject::rotation() const { return world_->anyTurned() ? turnedRotation() : 0.0f; }
+
+Vec3 GameObject::turnedPosition(float& worldDegrees) const {
+  if (!parent_) {
+    worldDegrees = localRotation_;
+    return local_;
+  }
+  float parentDegrees;
+  Vec3 origin = parent_->turnedPosition(parentDegrees);
+  worldDegrees = parentDegrees + localRotation_;
+  // Below unturned parents the sum is exact, as in a world without rotations.
+  return parentDegrees == 0 ? origin + local_ : origin + rotatedZ(local_, parentDegrees);
+}
+
+void GameObject::setPosition(Vec3 position) {
+  if (!parent_) {
+    local_ = position;
+    return;
+  }
+  float parentDegrees;
+  Vec3 origin = parent_->position(parentDegrees);
+  local_ = parentDegrees == 0 ? position - origin : rotatedZ(position - origin, -parentDegrees);
+}
+
+void GameObject::setLocalRotation(float degrees) {
+  bool was = localRotation_ != 0, now = degrees != 0;
+  if (was != now) world_->turnedObjects_ += now ? 1 : -1;
+  localRotation_ = degrees;
+}
+
+void GameObject::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
 
 void GameObject::setLocalPosition(Vec3 position) { local_ = position; }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
   if (parent == parent_ || parent == this) return;
-  Vec3 world = position();
+  float worldDegrees;
+  Vec3 world = position(worldDegrees);
   world_->detach(*this);
   world_->attach(*this, parent);
-  if (keepWorldPosition) setPosition(world);
+  if (keepWorldPosition) {
+    setPosition(world);
+    setRotation(worldDegrees);
+  }
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

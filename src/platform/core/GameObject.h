@@ -1,6 +1,6 @@
 #pragma once
-// Scene objects: a name, a tag, an active flag, a position relative to the parent, children and
-// an ordered list of components.
+// Scene objects: a name, a tag, an active flag, a position and a rotation about z relative to the
+// parent, children and an ordered list of components.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,17 +35,36 @@ class GameObject {
   /// Makes the object active or inactive (its subtree follows).
   void setActive(bool active);
 
-  /// World position.
+  /// World position: the parent's position plus the local position turned by the parent's
+  /// world rotation (a plain sum while no ancestor is turned).
   Vec3 position() const;
+  /// The world position and, in `worldDegrees`, the world rotation, in one walk up the parents.
+  Vec3 position(float& worldDegrees) const;
   /// Moves the object to a world position (children move with it).
   void setPosition(Vec3 position);
-  /// Position relative to the parent (the world position for a root).
+  /// Position relative to the parent, in the parent's turned axes (the world position for a root).
   Vec3 localPosition() const { return local_; }
   void setLocalPosition(Vec3 position);
 
+  /// World rotation about z in degrees, counter-clockwise: the own rotation plus every ancestor's.
+  float rotation() const;
+  /// Turns the object to a world rotation (children turn with it).
+  void setRotation(float degrees);
+  /// Rotation about z relative to the parent, degrees counter-clockwise.
+  float localRotation() const { return localRotation_; }
+  void setLocalRotation(float degrees);
+  /// A direction given in the object's own axes, in world space (lengths are kept).
+  Vec2 transformDirection(Vec2 local) const { return rotated(local, rotation()); }
+  /// The object's own axes in world space, as unit vectors: +x, -x, +y and -y turned by its rotation.
+  Vec2 right() const { return transformDirection({1, 0}); }
+  Vec2 left() const { return transformDirection({-1, 0}); }
+  Vec2 up() const { return transformDirection({0, 1}); }
+  Vec2 down() const { return transformDirection({0, -1}); }
+
   /// The parent, or nullptr for a root object.
   GameObject* parent() const { return parent_; }
-  /// Moves the object under `parent` (nullptr: to the roots). Keeps the world position when asked.
+  /// Moves the object under `parent` (nullptr: to the roots). Keeps the world position and
+  /// rotation when asked.
   void setParent(GameObject* parent, bool keepWorldPosition = true);
   /// The children in order.
   const std::vector<GameObject*>& children() const { return children_; }
@@ -87,6 +106,9 @@ class GameObject {
   friend class World;
   friend class Engine;
   void collectInChildren(std::vector<Component*>& out, bool includeInactive) const;
+  // Where something in the world is turned; kept out of line, off the path of plain sums.
+  [[gnu::noinline]] Vec3 turnedPosition(float& worldDegrees) const;
+  float turnedRotation() const { return parent_ ? parent_->turnedRotation() + localRotation_ : localRotation_; }
   void refreshActive(bool parentActive);
   void markDestroyed();
 
@@ -103,6 +125,8 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<LifeToken> token_;
+  // Last, so that the fields every lookup and position walk reads keep their places together.
+  float localRotation_ = 0;
 };
 
 template <class T>

@@ -25,6 +25,10 @@ void Input::beginFrame() {
   clicks_.clear();
   pointerPressed_ = false;
   pointerReleased_ = false;
+  if (touches_.empty()) return;
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.released; }),
+                 touches_.end());
+  for (auto& t : touches_) t.pressed = false;
 }
 
 void Input::setAxis(std::string_view name, float value) { axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f); }
@@ -46,5 +50,21 @@ void Input::setPointerButton(bool held) {
   if (!held && pointerHeld_) pointerReleased_ = true;
   pointerHeld_ = held;
 }
+
+Input::Touch& Input::touch(int64_t id, Vec2 position) {
+  for (auto& t : touches_)
+    if (t.id == id && !t.released) {
+      t.position = position;
+      return t;
+    }
+  touches_.push_back({id, position, false, false});
+  return touches_.back();
+}
+
+void Input::touchDown(int64_t id, Vec2 position) { touch(id, position).pressed = true; }
+
+void Input::touchMove(int64_t id, Vec2 position) { touch(id, position); }
+
+void Input::touchUp(int64_t id, Vec2 position) { touch(id, position).released = true; }
 
 }  // namespace zt

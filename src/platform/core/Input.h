@@ -1,6 +1,7 @@
 #pragma once
 // The frame's input, whether it comes from devices or from an input script. Game code reads it;
 // the runner (devices or script) and the UI system fill it in frame step 1.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,18 @@ namespace zt {
 /// The state of one frame's input.
 class Input {
  public:
+  /// A finger on a touch screen. Every finger is listed; the first one down is also the pointer.
+  struct Touch {
+    /// The device's finger id, the same for as long as the finger stays down.
+    int64_t id = 0;
+    /// Where it is, in reference-resolution UI pixels (y down), like the pointer.
+    Vec2 position;
+    /// It came down in this frame.
+    bool pressed = false;
+    /// It was lifted in this frame (it stays listed, at its last place, until the next frame).
+    bool released = false;
+  };
+
   /// The value of an axis ("Horizontal", "Vertical"), -1 to 1; 0 when never set.
   float axis(std::string_view name) const;
   /// Whether the key (by SDL key name: "Escape", "Z", "Return", "Up", ...) went down in this frame.
@@ -34,9 +47,12 @@ class Input {
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerPressed() const { return pointerPressed_; }
   bool pointerReleased() const { return pointerReleased_; }
+  /// The fingers down in this frame, or lifted in it, in the order they came down.
+  const std::vector<Touch>& touches() const { return touches_; }
 
   // Filling, by the runner and the UI system.
-  /// Clears the frame's events (keys, text, clicks, pointer edges); held values stay.
+  /// Clears the frame's events (keys, text, clicks, pointer and touch edges, lifted fingers); held
+  /// values stay.
   void beginFrame();
   void setAxis(std::string_view name, float value);
   void pressKey(std::string_view keyName);
@@ -45,6 +61,10 @@ class Input {
   void click(std::string_view objectPath);
   void setPointer(std::optional<Vec2> position);
   void setPointerButton(bool held);
+  /// A finger came down, moved or was lifted (a move or lift of an unknown finger adds it).
+  void touchDown(int64_t id, Vec2 position);
+  void touchMove(int64_t id, Vec2 position);
+  void touchUp(int64_t id, Vec2 position);
 
   /// All axis values currently held.
   const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
@@ -61,6 +81,8 @@ class Input {
   bool pointerHeld_ = false;
   bool pointerPressed_ = false;
   bool pointerReleased_ = false;
+  std::vector<Touch> touches_;
+  Touch& touch(int64_t id, Vec2 position);
 };
 
 }  // namespace zt

@@ -63,6 +63,31 @@ struct Vec3 {
   static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 };
 
+/// The unit vector `degrees` counter-clockwise from +x. Quarter turns are exact, so an object
+/// turned by 90 moves along whole axes without drift.
+inline Vec2 unitAtDegrees(float degrees) {
+  double turn = std::fmod(static_cast<double>(degrees), 360.0);
+  if (turn < 0) turn += 360.0;
+  if (turn == 0) return {1, 0};
+  if (turn == 90) return {0, 1};
+  if (turn == 180) return {-1, 0};
+  if (turn == 270) return {0, -1};
+  double radians = turn * (3.14159265358979323846 / 180.0);
+  return {static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))};
+}
+
+/// `v` turned counter-clockwise by `degrees` about the origin.
+inline Vec2 rotated(Vec2 v, float degrees) {
+  Vec2 u = unitAtDegrees(degrees);
+  return {v.x * u.x - v.y * u.y, v.x * u.y + v.y * u.x};
+}
+
+/// `v` turned about the z axis: x and y turn, z stays.
+inline Vec3 rotatedZ(Vec3 v, float degrees) {
+  Vec2 xy = rotated(v.xy(), degrees);
+  return {xy.x, xy.y, v.z};
+}
+
 /// Moves `current` towards `target` by at most `maxDistance`; returns exactly `target` when that is nearer.
 inline Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistance) {
   Vec2 delta = target - current;

@@ -63,6 +63,8 @@ class World {
 
   /// Engine use: the hierarchy changed (objects or components added, moved or removed).
   void invalidateOrder() { orderDirty_ = true; }
+  /// Whether any object of this world has a rotation; while none has, positions are plain sums.
+  bool anyTurned() const { return turnedObjects_ > 0; }
 
  private:
   friend class GameObject;
@@ -71,6 +73,8 @@ class World {
   GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
   void markDestroyed(GameObject& object);
 
+  // Before `owned_`, so it outlives the objects, which count themselves out as they go.
+  int turnedObjects_ = 0;
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> ordered_;

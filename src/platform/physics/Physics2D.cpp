@@ -11,6 +11,7 @@ namespace zt {
 namespace {
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
 /// Collects new contacts during the step; hooks run only after it (they may destroy objects).
@@ -142,9 +143,9 @@ void Physics2D::applyMoves() {
   }
 }
 
-b2Body* Physics2D::bodyFor(GameObject& object) {
+Physics2D::BodyEntry& Physics2D::bodyFor(GameObject& object) {
   for (auto& entry : bodies_)
-    if (entry.object == &object) return entry.body;
+    if (entry.object == &object) return entry;
   Rigidbody2D* rb = object.get<Rigidbody2D>();
   b2BodyDef def;
   // Box2D reports contacts only where one body is dynamic, so everything that moves is dynamic.
@@ -152,18 +153,25 @@ b2Body* Physics2D::bodyFor(GameObject& object) {
   def.gravityScale = 0;
   def.allowSleep = false;
   def.fixedRotation = true;
-  Vec3 p = object.position();
+  float degrees;
+  Vec3 p = object.position(degrees);
   def.position = {p.x, p.y};
+  def.angle = degrees * kRadiansPerDegree;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
   b2Body* body = world_->CreateBody(&def);
   bodies_.push_back({body, &object});
-  return body;
+  return bodies_.back();
 }
 
 void Physics2D::add(Collider2D& collider) {
   if (collider.registered_) return;
   collider.registered_ = true;
-  collider.body_ = bodyFor(collider.gameObject());
+  BodyEntry& entry = bodyFor(collider.gameObject());
+  if (!collider.turnsWithObject() && entry.turns) {
+    entry.turns = false;
+    entry.body->SetTransform(entry.body->GetPosition(), 0);
+  }
+  collider.body_ = entry.body;
   collider.makeFixtures(*collider.body_);
   collider.lastLive_ = true;
   colliders_.push_back(&collider);
@@ -187,11 +195,25 @@ void Physics2D::dropBodyIfUnused(b2Body* body) {
 }
 
 void Physics2D::sync() {
+  // While nothing is turned, and nothing was at the last sync, every body's angle is 0 already:
+  // only positions are compared, as on the classic scene's every line cast. (Bodies are made in
+  // create hooks, which run in the engine's world only, so the first body's world is everyone's.)
+  bool turned = !bodies_.empty() && bodies_.front().object->world().anyTurned();
+  bool angles = turned || turnedAtLastSync_;
+  turnedAtLastSync_ = turned;
   for (auto& entry : bodies_) {
     b2Body* b = entry.body;
     GameObject* object = entry.object;
-    Vec3 p = object->position();
-    if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) b->SetTransform({p.x, p.y}, 0);
+    if (angles) {
+      float degrees;
+      Vec3 p = object->position(degrees);
+      float angle = entry.turns ? degrees * kRadiansPerDegree : 0.0f;
+      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y || b->GetAngle() != angle)
+        b->SetTransform({p.x, p.y}, angle);
+    } else {
+      Vec3 p = object->position();
+      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) b->SetTransform({p.x, p.y}, 0);
+    }
     bool active = object->activeInHierarchy();
     if (b->IsEnabled() != active) b->SetEnabled(active);
   }

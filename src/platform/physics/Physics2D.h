@@ -43,6 +43,8 @@ class Collider2D : public Component {
   friend class Physics2D;
   /// Adds the Box2D fixtures for this shape to `body`, relative to the body's origin.
   virtual void makeFixtures(b2Body& body) = 0;
+  /// Whether the shape turns with its object's rotation (tile cells stay on the world axes).
+  virtual bool turnsWithObject() const { return true; }
   /// Adds one sensor fixture carrying this collider as user data.
   b2Fixture* addFixture(b2Body& body, const b2Shape& shape);
   b2Body* body_ = nullptr;
@@ -51,7 +53,7 @@ class Collider2D : public Component {
   bool lastLive_ = true;
 };
 
-/// An axis-aligned box collider.
+/// A box collider, turned with its object (its offset lies in the object's own axes).
 class BoxCollider2D : public Collider2D {
   ZT_COMPONENT(BoxCollider2D)
  public:
@@ -129,15 +131,18 @@ class Physics2D {
   struct BodyEntry {
     b2Body* body;
     GameObject* object;
+    /// The body's angle follows the object's world rotation (false once a tile layer's boxes join).
+    bool turns = true;
   };
   /// Moves objects whose bodies were given a position in this tick.
   void applyMoves();
   /// Brings Box2D up to date with the objects: positions, active flags, enabled colliders.
   void sync();
-  b2Body* bodyFor(GameObject& object);
+  BodyEntry& bodyFor(GameObject& object);
   void dropBodyIfUnused(b2Body* body);
   std::unique_ptr<b2World> world_;
   std::vector<BodyEntry> bodies_;
+  bool turnedAtLastSync_ = false;
   class Listener;
   std::unique_ptr<Listener> listener_;
   std::vector<Collider2D*> colliders_;

@@ -13,6 +13,8 @@ class TilemapCollider2D : public Collider2D {
 
  protected:
   void makeFixtures(b2Body& body) override;
+  /// Cells lie on the world axes (a Tilemap ignores its object's rotation), and so do their boxes.
+  bool turnsWithObject() const override { return false; }
 };
 
 }  // namespace zt

@@ -20,6 +20,7 @@ Vec2 Camera::screenToWorld(Vec2 screen) const {
 void Camera::describe(Fields& f) {
   f.value("size", size);
   f.value("background", background);
+  f.value("darkness", darkness);
 }
 
 }  // namespace zt

@@ -5,7 +5,10 @@
 
 namespace zt {
 
-/// Looks at the world from its object's position; the first active camera is the one drawn.
+/// Looks at the world from its object's position; the first active camera is the one drawn. The
+/// camera is an ordinary scene object: whatever moves its object (a late frame tick following the
+/// player, say) moves the view of the frame drawn at the end of that frame. The view does not turn
+/// with the object's rotation.
 class Camera : public Component {
   ZT_COMPONENT(Camera)
  public:
@@ -13,6 +16,10 @@ class Camera : public Component {
   float size = 5;
   /// Fills the screen before anything is drawn.
   Color background{0, 0, 0, 1};
+  /// How dark the scene's world is, 0 (not at all, the default) to 1 (black but for its lights):
+  /// above 0 the world is drawn darkened and every lit `Light2D` shows through. Screens (canvases)
+  /// are never darkened. Values outside 0..1 count as the nearest end.
+  float darkness = 0;
 
   /// Reference pixels per world unit.
   float pixelsPerUnit() const;

@@ -146,6 +146,7 @@ bool copyStructure(GameObject& original, GameObject* parent, CopyMap& map, GameO
   made = &copy;
   copy.setTag(original.tag());
   copy.setLocalPosition(original.localPosition());
+  copy.setLocalRotation(original.localRotation());
   map.objects[&original] = &copy;
   for (auto& c : original.components()) {
     auto fresh = engine.registry().make(c->kind());

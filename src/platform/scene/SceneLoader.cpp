@@ -121,8 +121,8 @@ class SceneLoader::Build {
     }
     GameObject& o = *made;
     created_.push_back(&o);
-    static const std::set<std::string> known = {"name",     "tag",      "active", "position", "components",
-                                                "children", "template", "set",    "grid"};
+    static const std::set<std::string> known = {"name",       "tag",      "active",   "position", "rotation",
+                                                "components", "children", "template", "set",      "grid"};
     for (auto& [key, _] : j.items())
       if (!known.count(key)) fail(o.path(), "", key, "unknown object key");
     if (j.contains("name")) {
@@ -139,6 +139,10 @@ class SceneLoader::Build {
       } catch (const std::invalid_argument& e) {
         fail(o.path(), "", "position", e.what());
       }
+    }
+    if (j.contains("rotation")) {
+      if (!j["rotation"].is_number()) fail(o.path(), "", "rotation", "expected degrees as a number");
+      o.setLocalRotation(j["rotation"].get<float>());
     }
     if (j.contains("components")) {
       if (!j["components"].is_array()) fail(o.path(), "", "components", "expected a list of components");

@@ -1,12 +1,14 @@
 #pragma once
-// An on-screen stick of a canvas, driven by dragging the pointer from inside its rectangle.
+// An on-screen stick of a canvas, driven by dragging the pointer or a finger from inside its rectangle.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace zt {
 
 /// Reports a direction from -1 to 1 on each axis. A value set in `Input::stick` under the
-/// object's name (input scripts, recordings) wins; otherwise the pointer drag sets it (UiSystem).
+/// object's name (input scripts, recordings, drags) wins; otherwise the drag of the pointer or of
+/// the one finger holding this stick sets it (UiSystem). Several sticks on one screen work at
+/// once, each held by its own finger; give them different object names.
 class Joystick : public Component {
   ZT_COMPONENT(Joystick)
  public:

@@ -161,7 +161,8 @@ void UiSystem::afterInput(Engine& engine) {
   }
   updateHover(engine, pointer);
   handlePointer(engine, pointer, scriptClicks);
-  updateJoystick(engine, pointer);
+  startTouchDrags(engine);
+  updateJoysticks(engine, pointer);
   // Text before keys, so Return submits what was typed in the same frame.
   handleTyping(engine);
   handleKeys(engine);
@@ -230,10 +231,8 @@ void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer,
     GameObject* control = controlOf(uiTargetAt(engine.world(), toUi(*pointer)));
     pressed_ = control;
     if (control)
-      if (Joystick* stick = enabledOn<Joystick>(*control)) {
-        dragging_ = stick;
-        draggingName_ = control->name();
-      }
+      if (Joystick* stick = enabledOn<Joystick>(*control); stick && !dragged(stick))
+        drags_.push_back({std::nullopt, stick, control->name(), {}, false});
   }
   if (!in.pointerReleased()) return;
   GameObject* pressed = pressed_.get();
@@ -247,25 +246,47 @@ void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer,
   clickObject(*pressed);
 }
 
-void UiSystem::updateJoystick(Engine& engine, std::optional<Vec2> pointer) {
-  if (draggingName_.empty()) return;
+bool UiSystem::dragged(const Joystick* stick) const {
+  return std::any_of(drags_.begin(), drags_.end(), [&](const Drag& d) { return d.stick.get() == stick; });
+}
+
+void UiSystem::startTouchDrags(Engine& engine) {
+  // The first finger is also the pointer: when it came down on a stick the pointer took it above.
+  for (auto& touch : engine.input().touches()) {
+    if (!touch.pressed) continue;
+    GameObject* control = controlOf(uiTargetAt(engine.world(), toUi(touch.position)));
+    if (!control) continue;
+    if (Joystick* stick = enabledOn<Joystick>(*control); stick && !dragged(stick))
+      drags_.push_back({touch.id, stick, control->name(), {}, false});
+  }
+}
+
+void UiSystem::updateJoysticks(Engine& engine, std::optional<Vec2> pointer) {
+  if (drags_.empty()) return;
   Input& in = engine.input();
-  Joystick* stick = dragging_.get();
-  Vec2 value;
-  bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && in.pointerHeld() && pointer;
-  if (holding) {
-    Rect rect = uiRectOf(stick->gameObject());
-    value = joystickValue(toUi(*pointer) - rect.center(), stick->radius);
+  auto fingerAt = [&](int64_t id) -> std::optional<Vec2> {
+    for (auto& touch : in.touches())
+      if (touch.id == id && !touch.released) return touch.position;
+    return std::nullopt;
+  };
+  for (auto& drag : drags_) {
+    Joystick* stick = drag.stick.get();
+    std::optional<Vec2> at = drag.finger ? fingerAt(*drag.finger) : (in.pointerHeld() ? pointer : std::nullopt);
+    Vec2 value;
+    bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && at;
+    if (holding) {
+      Rect rect = uiRectOf(stick->gameObject());
+      value = joystickValue(toUi(*at) - rect.center(), stick->radius);
+    }
+    if (stick) stick->setPointerValue(value);
+    if (!(value == drag.value)) {
+      drag.value = value;
+      in.setStick(drag.name, value);
+    }
+    drag.over = !holding;
   }
-  if (stick) stick->setPointerValue(value);
-  if (!(value == draggedValue_)) {
-    draggedValue_ = value;
-    in.setStick(draggingName_, value);
-  }
-  if (!holding) {
-    dragging_ = nullptr;
-    draggingName_.clear();
-  }
+  // A stick let go has been set back to 0 above.
+  drags_.erase(std::remove_if(drags_.begin(), drags_.end(), [](const Drag& d) { return d.over; }), drags_.end());
 }
 
 void UiSystem::handleTyping(Engine& engine) {

@@ -23,7 +23,9 @@ class Joystick;
 /// first interactable button) and focus their first text-entry field; clicks listed in the input
 /// (object paths from the scene root) are performed; hover hooks follow the pointer; a pointer
 /// press and release on the same control clicks it (and is added to the input's clicks so
-/// recordings hold it); joysticks follow drags (values written to the input's sticks); typed text
+/// recordings hold it); joysticks follow drags (values written to the input's sticks under the
+/// stick's object name: a stick is taken by the pointer or by a finger that comes down on it and
+/// follows only that one until it lets go, so two sticks can be held by two fingers); typed text
 /// and Backspace go to the focused field; then Up/Down/Left/Right and Tab move the selection and
 /// Return clicks the focused field's defaultButton or else the selected button.
 class UiSystem : public EngineSystem {
@@ -52,7 +54,9 @@ class UiSystem : public EngineSystem {
   void clickObject(GameObject& object);
   void updateHover(Engine& engine, std::optional<Vec2> pointer);
   void handlePointer(Engine& engine, std::optional<Vec2> pointer, const std::vector<std::string>& scriptClicks);
-  void updateJoystick(Engine& engine, std::optional<Vec2> pointer);
+  void startTouchDrags(Engine& engine);
+  void updateJoysticks(Engine& engine, std::optional<Vec2> pointer);
+  bool dragged(const Joystick* stick) const;
   void handleTyping(Engine& engine);
   void handleKeys(Engine& engine);
   void moveSelection(const World& world, Vec2 direction);
@@ -64,10 +68,16 @@ class UiSystem : public EngineSystem {
   std::vector<Ref<Canvas>> shownLast_;
   std::vector<Ref<GameObject>> hoverChain_;
   Ref<GameObject> pressed_;
-  Ref<Joystick> dragging_;
-  // Kept apart from the reference so a stick whose object goes away is still reset to 0.
-  std::string draggingName_;
-  Vec2 draggedValue_;
+  /// A stick being held, by the pointer or by one finger.
+  struct Drag {
+    std::optional<int64_t> finger;  // none: the pointer (the mouse, or the first finger)
+    Ref<Joystick> stick;
+    // Kept apart from the reference so a stick whose object goes away is still reset to 0.
+    std::string name;
+    Vec2 value;
+    bool over = false;
+  };
+  std::vector<Drag> drags_;
 };
 
 }  // namespace zt

@@ -16,10 +16,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/render/Light2D.h"
+#include "platform/render/ParticleBursts.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
+#include "platform/video/LightMap.h"
 #include "platform/video/TextCache.h"
 #include "platform/physics/Tilemap.h"
 #include "platform/physics/TilemapCollider2D.h"
@@ -95,6 +99,8 @@ class Renderer::Frame {
     if (camera_) {
       drawTilemaps();
       drawSprites();
+      drawParticles();
+      drawDarkness();
     }
     drawCanvases();
     if (engine_.options().debugDraw && camera_) drawDebug();
@@ -167,12 +173,16 @@ class Renderer::Frame {
     }
     SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   }
-  void picture(SDL_Texture* texture, const Rect& rect, Color tint) {
+  /// A texture stretched over `rect`, turned `degrees` counter-clockwise about its centre.
+  void picture(SDL_Texture* texture, const Rect& rect, Color tint, float degrees = 0) {
     SDL_Color s = toSdl(tint);
     SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(texture, s.a);
     SDL_Rect out = toOutput(rect);
-    SDL_RenderCopy(r_, texture, nullptr, &out);
+    if (degrees == 0)
+      SDL_RenderCopy(r_, texture, nullptr, &out);
+    else  // SDL turns clockwise on a y-down screen
+      SDL_RenderCopyEx(r_, texture, nullptr, &out, -static_cast<double>(degrees), nullptr, SDL_FLIP_NONE);
   }
 
   // ---- World -----------------------------------------------------------------------------
@@ -236,8 +246,31 @@ class Renderer::Frame {
       if (!texture) continue;
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
-      picture(texture, worldRect(s->gameObject().position().xy(), size), s->color);
+      float degrees;
+      Vec2 at = s->gameObject().position(degrees).xy();
+      picture(texture, worldRect(at, size), s->color, degrees);
     }
+  }
+
+  void drawParticles() {
+    auto* bursts = engine_.system<ParticleBursts>();
+    if (!bursts) return;
+    for (auto& listed : bursts->playing()) {
+      ParticleEffect* effect = listed.get();
+      if (!effect || !effect->playing() || !effect->isActiveAndEnabled()) continue;
+      Color color = effect->currentColor();
+      Vec2 side(effect->size, effect->size);
+      for (size_t i = 0; i < effect->particleCount(); ++i) fill(worldRect(effect->particlePosition(i), side), color);
+    }
+  }
+
+  void drawDarkness() {
+    float darkness = std::clamp(camera_->darkness, 0.0f, 1.0f);
+    if (!(darkness > 0)) return;
+    std::vector<const Light2D*> lights;
+    for (auto* light : engine_.world().findComponents<Light2D>())
+      if (light->lit()) lights.push_back(light);
+    owner_.lights_->apply(view_, *camera_, darkness, lights);
   }
 
   // ---- Canvases --------------------------------------------------------------------------
@@ -330,22 +363,34 @@ class Renderer::Frame {
 
   // ---- Debug -----------------------------------------------------------------------------
 
-  void wire(Vec2 center, Vec2 size, Color c) {
-    Rect rect = worldRect(center, size);
+  /// A wire box of `size` around `center`, turned `degrees` counter-clockwise.
+  void wire(Vec2 center, Vec2 size, Color c, float degrees = 0) {
     setColor(c);
-    SDL_Rect out = toOutput(rect);
-    SDL_RenderDrawRect(r_, &out);
+    if (degrees == 0) {
+      SDL_Rect out = toOutput(worldRect(center, size));
+      SDL_RenderDrawRect(r_, &out);
+      return;
+    }
+    const Vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    SDL_FPoint points[5];
+    for (int i = 0; i < 5; ++i) {
+      Vec2 world = center + rotated(Vec2(corners[i].x * size.x, corners[i].y * size.y) / 2, degrees);
+      points[i] = toOutput(camera_->worldToScreen(world));
+    }
+    SDL_RenderDrawLinesF(r_, points, 5);
   }
 
   void drawDebug() {
     for (auto* collider : engine_.physics().colliders()) {
       if (!collider->live()) continue;
       Color c = collider->isTrigger ? kTriggerWire : kColliderWire;
-      Vec2 at = collider->gameObject().position().xy() + collider->offset;
+      float degrees;
+      Vec2 origin = collider->gameObject().position(degrees).xy();
+      Vec2 at = origin + (degrees == 0 ? collider->offset : rotated(collider->offset, degrees));
       if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
-        wire(at, box->size, c);
+        wire(at, box->size, c, degrees);
       } else if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) {
-        wire(at, {2 * circle->radius, 2 * circle->radius}, c);
+        wire(at, {2 * circle->radius, 2 * circle->radius}, c, degrees);
       } else if (dynamic_cast<TilemapCollider2D*>(collider)) {
         if (auto* map = collider->get<Tilemap>(); map && map->cellSize > 0)
           for (int y = 0; y < map->height(); ++y)
@@ -367,7 +412,9 @@ class Renderer::Frame {
 };
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path fontFile)
-    : target_(target), text_(std::make_unique<TextCache>(target, std::move(fontFile))) {}
+    : target_(target),
+      text_(std::make_unique<TextCache>(target, std::move(fontFile))),
+      lights_(std::make_unique<LightMap>(target)) {}
 
 Renderer::~Renderer() {
   for (auto& [key, texture] : sprites_) SDL_DestroyTexture(texture);

@@ -12,6 +12,7 @@ struct SDL_Texture;
 namespace zt {
 
 class Engine;
+class LightMap;
 class SpriteAssets;
 class TextCache;
 
@@ -31,10 +32,12 @@ Viewport fitViewport(int outputWidth, int outputHeight);
 
 /// Draws frames onto one SDL renderer (not owned), keeping its textures between frames.
 ///
-/// Order: the camera's background; tilemaps; sprites by `order`, then scene order; the shown
-/// canvases by `order` (each: its dim, then per element in scene order its image, button, text
-/// field, joystick and text); with debug drawing on, collider wire boxes and queued debug boxes.
-/// Pixel art is scaled with nearest sampling so it stays crisp.
+/// Order: the camera's background; tilemaps; sprites by `order`, then scene order, each turned by
+/// its object's rotation; the particles of bursts under way; when the camera's `darkness` is above
+/// 0, the light map over all of that (LightMap); the shown canvases by `order` (each: its dim,
+/// then per element in scene order its image, button, text field, joystick and text), never
+/// darkened; with debug drawing on, collider wire boxes and queued debug boxes. Pixel art is
+/// scaled with nearest sampling so it stays crisp.
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* target, std::filesystem::path fontFile = ZANTOR_FONT_FILE);
@@ -53,6 +56,7 @@ class Renderer {
 
   SDL_Renderer* target_;
   std::unique_ptr<TextCache> text_;
+  std::unique_ptr<LightMap> lights_;
   std::map<std::string, SDL_Texture*> sprites_;
 };
 

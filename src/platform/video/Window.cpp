@@ -23,6 +23,7 @@ float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 const char* padKey(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "Return";
+    case SDL_CONTROLLER_BUTTON_X: return "Z";
     case SDL_CONTROLLER_BUTTON_START: return "Escape";
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
@@ -142,11 +143,16 @@ bool Window::pollEvents(Input& input) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
-        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
         int winW = 1, winH = 1;
         SDL_GetWindowSize(window_, &winW, &winH);
-        input.setPointer(toReference(e.tfinger.x * static_cast<float>(winW), e.tfinger.y * static_cast<float>(winH)));
+        Vec2 at = toReference(e.tfinger.x * static_cast<float>(winW), e.tfinger.y * static_cast<float>(winH));
+        // Every finger is a touch of its own (two sticks held at once); the first is also the pointer.
+        if (e.type == SDL_FINGERDOWN) input.touchDown(e.tfinger.fingerId, at);
+        if (e.type == SDL_FINGERMOTION) input.touchMove(e.tfinger.fingerId, at);
+        if (e.type == SDL_FINGERUP) input.touchUp(e.tfinger.fingerId, at);
+        if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
+        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+        input.setPointer(at);
         if (e.type == SDL_FINGERDOWN) input.setPointerButton(true);
         if (e.type == SDL_FINGERUP) {
           input.setPointerButton(false);
@@ -181,7 +187,9 @@ void Window::updateAxes(Input& input) const {
             static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
   float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
             static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
-  for (auto& [id, pad] : pads_) {
+  for (auto& entry : pads_) {
+    // A plain variable, not a structured binding: clang 14 cannot capture those in a lambda.
+    SDL_GameController* pad = entry.second;
     auto button = [&](SDL_GameControllerButton b) { return static_cast<float>(SDL_GameControllerGetButton(pad, b)); };
     float padH = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     float padV = button(SDL_CONTROLLER_BUTTON_DPAD_UP) - button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);

@@ -23,10 +23,12 @@ class Renderer;
 ///
 /// Input conventions: the pointer (mouse, or the first finger of a touch) is given in reference
 /// pixels with y DOWN (0,0 at the top-left of the game area; values outside 0..448 × 0..704 lie
-/// over the letterbox bars). Axes "Horizontal" and "Vertical" are -1, 0 or 1 from the arrows and
-/// WASD held (up is +1), else from the gamepad's d-pad, else its left stick (dead zone 0.2). Key
-/// downs use SDL key names ("Escape", "Z", "Return", "Up"); repeats are not key downs. Gamepad A
-/// is "Return", Start is "Escape", and the d-pad also gives "Up", "Down", "Left" and "Right".
+/// over the letterbox bars). Every finger, the first included, is also listed in the input's
+/// touches under its SDL finger id, in the same pixels. Axes "Horizontal" and "Vertical" are -1,
+/// 0 or 1 from the arrows and WASD held (up is +1), else from the gamepad's d-pad, else its left
+/// stick (dead zone 0.2). Key downs use SDL key names ("Escape", "Z", "Return", "Up"; letters are
+/// capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return", Start is
+/// "Escape", X is "Z" (the dash), and the d-pad also gives "Up", "Down", "Left" and "Right".
 class Window {
  public:
   /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure.

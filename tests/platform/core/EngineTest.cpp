@@ -243,6 +243,7 @@ TEST(EngineFrame, SceneErrorsAreOneLineEach) {
       {R"({"objects":[{"name":"A","components":[{"type":"Clicker","onClick":["@A#Probe.Ping"]}]}]})",
        "field 'onClick': object \"A\" has no Probe"},
       {R"({"objects":[{"name":"A","position":[1]}]})", "object 'A': field 'position': expected [x, y] or [x, y, z]"},
+      {R"({"objects":[{"name":"A","rotation":"90"}]})", "object 'A': field 'rotation': expected degrees as a number"},
       {R"({"objects":[{"name":"A","template":"absent"}]})", "no template \"absent\""},
       {R"({"objects":[{"name":"A"},)", "not valid JSON"},
   };

@@ -80,5 +80,41 @@ TEST_F(PhysicsTest, InactiveAndDestroyedCollidersAreGone) {
   EXPECT_EQ(linecast({2.5f, 0}, {1.5f, 0}), nullptr);
 }
 
+struct TurnedPhysicsTest : ::testing::Test {
+  test::TestEngine t{test::fixtureAssets("physics"), [](Registry& r) { r.add<ContactLog>(); }};
+  void SetUp() override { t.start("turned"); }
+  const char* hitName(Vec2 from, Vec2 to) {
+    Collider2D* hit = linecast(from, to);
+    return hit ? hit->gameObject().name().c_str() : "nothing";
+  }
+};
+
+TEST_F(TurnedPhysicsTest, ShapesTurnWithTheirObjectAndItsParents) {
+  // The 3 x 0.2 bar turned by 90 stands upright: it crosses y = 1 and no longer holds (1, 0).
+  EXPECT_STREQ(hitName({-1, 1}, {1, 1}), "Bar");
+  EXPECT_STREQ(hitName({1, 0}, {2, 0}), "nothing");
+  // The tip sits 2 up the turned pivot's right axis, its box offset 1 further along it: (10, 3).
+  EXPECT_STREQ(hitName({10, 3}, {10, 3}), "Tip");
+  EXPECT_STREQ(hitName({13, 0}, {13, 0}), "nothing");
+  // Turned back at run time, the bar lies flat again; with nothing turned any more, so does the tip.
+  find("Bar")->setRotation(0);
+  EXPECT_STREQ(hitName({-1, 1}, {1, 1}), "nothing");
+  EXPECT_STREQ(hitName({1, 0}, {1, 0}), "Bar");
+  find("Pivot")->setRotation(0);
+  EXPECT_STREQ(hitName({13, 0}, {13, 0}), "Tip");
+  EXPECT_STREQ(hitName({10, 3}, {10, 3}), "nothing");
+}
+
+TEST_F(TurnedPhysicsTest, ATriggerContactHappensWhereTheTurnedShapeIs) {
+  auto& mover = *find("Mover")->get<Rigidbody2D>();
+  mover.movePosition({1, 0});  // inside the bar if it lay flat, clear of it upright: no contact
+  t.frames(1);
+  EXPECT_FALSE(t.logs.has("Bar touched Mover"));
+  mover.movePosition({0, 1.3f});  // inside the upright bar's top end
+  t.frames(1);
+  EXPECT_EQ(t.logs.count("Bar touched Mover"), 1);
+  EXPECT_EQ(t.logs.count("Mover touched Bar"), 1);
+}
+
 }  // namespace
 }  // namespace zt

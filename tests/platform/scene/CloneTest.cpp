@@ -72,6 +72,7 @@ TEST_F(Clone, CopiesObjectsFieldsAndRemapsReferencesIntoTheCopy) {
   GameObject& inner = *copy->children()[0];
   EXPECT_EQ(inner.name(), "Inner");
   EXPECT_EQ(inner.localPosition(), Vec3(0, -1));
+  EXPECT_EQ(inner.localRotation(), 30);
   EXPECT_FALSE(inner.get<CloneProbe>()->enabled());
   EXPECT_EQ(t.logs.lines, (std::vector<std::string>{"row create", "inner create"}));
 

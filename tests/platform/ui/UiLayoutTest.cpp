@@ -70,5 +70,54 @@ TEST(UiJoystick, PointerDragsAreClampedAndWrittenIntoTheInput) {
   EXPECT_FALSE(s.in().stick("Free").has_value());
 }
 
+TEST(UiJoystick, TwoFingersHoldTwoSticksAtOnce) {
+  test::UiScene s("stick");
+  // "Joystick" is centred at (224, 604) and "Free" at (224, 100) in pointer pixels (y down).
+  s.frameWith([](Input& in) {
+    in.touchDown(11, {224, 604});  // the first finger is also the pointer
+    in.setPointer(Vec2(224, 604));
+    in.setPointerButton(true);
+    in.touchDown(12, {224, 100});
+  });
+  s.frameWith([](Input& in) {
+    in.touchMove(11, {194, 604});  // 30 left of its centre: (-0.6, 0)
+    in.setPointer(Vec2(194, 604));
+    in.touchMove(12, {224, 125});  // 25 below its centre: (0, -0.5)
+  });
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(-0.6f, 0));
+  EXPECT_EQ(*s.in().stick("Free"), Vec2(0, -0.5f));
+  // The second finger lets go: its stick returns to 0, the other stays held.
+  s.frameWith([](Input& in) { in.touchUp(12, {224, 125}); });
+  EXPECT_EQ(*s.in().stick("Free"), Vec2(0, 0));
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(-0.6f, 0));
+  // A finger that comes down on a stick already held takes nothing from the one holding it.
+  s.frameWith([](Input& in) { in.touchDown(13, {254, 604}); });
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(-0.6f, 0));
+  s.frameWith([](Input& in) {
+    in.touchUp(11, {194, 604});
+    in.setPointerButton(false);
+  });
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(0, 0));
+}
+
+TEST(UiJoystick, TheMouseDrivesTheStickItStartedOnBesideAFinger) {
+  test::UiScene s("stick");
+  s.frameWith([](Input& in) {
+    in.setPointer(Vec2(224, 100));  // the mouse on "Free"
+    in.setPointerButton(true);
+    in.touchDown(5, {224, 604});  // a finger on "Joystick"
+  });
+  s.frameWith([](Input& in) {
+    in.setPointer(Vec2(264, 100));  // 40 right: (0.8, 0)
+    in.touchMove(5, {224, 564});    // 40 up: (0, 0.8)
+  });
+  EXPECT_EQ(*s.in().stick("Free"), Vec2(0.8f, 0));
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(0, 0.8f));
+  // The mouse dragged over the other stick still drives only its own.
+  s.frameWith([](Input& in) { in.setPointer(Vec2(224, 614)); });
+  EXPECT_EQ(*s.in().stick("Free"), Vec2(0, -1));
+  EXPECT_EQ(*s.in().stick("Joystick"), Vec2(0, 0.8f));
+}
+
 }  // namespace
 }  // namespace zt

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/Camera.h"
+#include "platform/render/Light2D.h"
 #include "platform/video/Renderer.h"
 #include "support/UiFixture.h"
 #include "support/PngFile.h"
@@ -67,6 +69,112 @@ TEST(Screenshot, HeadlessPngShowsTheWorldAndTheCanvas) {
       if (pixel(x, y)[0] > 128) ++lit;
   EXPECT_GT(lit, 20);
   SDL_FreeSurface(png);
+}
+
+/// A screenshot read back as RGB pixels.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Uint8> rgb;
+  std::vector<int> at(int x, int y) const {
+    const Uint8* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Shot screenshot(Engine& engine, const test::TempDir& dir) {
+  std::string file = (dir.path() / "shot.png").string();
+  std::string error;
+  Shot shot;
+  EXPECT_TRUE(saveScreenshot(engine, file, error)) << error;
+  SDL_Surface* png = test::loadPngAsRgba(file, error);
+  EXPECT_NE(png, nullptr) << error;
+  if (!png) return shot;
+  shot.w = png->w;
+  shot.h = png->h;
+  for (int y = 0; y < png->h; ++y)
+    for (int x = 0; x < png->w; ++x) {
+      const Uint8* p = static_cast<const Uint8*>(png->pixels) + y * png->pitch + x * 4;
+      shot.rgb.insert(shot.rgb.end(), {p[0], p[1], p[2]});
+    }
+  SDL_FreeSurface(png);
+  return shot;
+}
+
+// Camera size 5.5 in every render fixture: 64 px per unit, world (0, 0) at pixel (224, 352).
+
+TEST(LightMap, ADarkSceneIsBrightAtItsLitLightsAndDarkFarAway) {
+  test::TestEngine t(test::fixtureAssets("render"));
+  t.start("lamps");  // a white world under darkness 0.9
+  t.frames(1);
+  Shot shot = screenshot(*t.engine, t.data);
+  const int dark = 26;  // what 0.9 darkness leaves of 255
+  struct Case {
+    const char* what;
+    int x, y;
+    std::vector<int> low, high;  // per channel, inclusive
+  } cases[] = {
+      {"the white lamp's centre", 224, 352, {250, 250, 250}, {255, 255, 255}},
+      {"half the lamp's radius out: lit, but less", 288, 352, {120, 120, 120}, {220, 220, 220}},
+      {"just outside the lamp", 224 + 132, 352, {dark - 3, dark - 3, dark - 3}, {dark + 6, dark + 6, dark + 6}},
+      {"far away", 420, 40, {dark - 1, dark - 1, dark - 1}, {dark + 1, dark + 1, dark + 1}},
+      {"the red lamp's centre", 288, 576, {250, dark - 1, dark - 1}, {255, dark + 1, dark + 1}},
+      {"a lamp switched off", 96, 128, {dark - 1, dark - 1, dark - 1}, {dark + 1, dark + 1, dark + 1}},
+      {"a disabled lamp", 352, 128, {dark - 1, dark - 1, dark - 1}, {dark + 1, dark + 1, dark + 1}},
+      {"the canvas is never darkened", 35, 669, {0, 255, 0}, {0, 255, 0}},
+  };
+  for (auto& c : cases) {
+    std::vector<int> p = shot.at(c.x, c.y);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(p[i], c.low[i]) << c.what << " channel " << i;
+      EXPECT_LE(p[i], c.high[i]) << c.what << " channel " << i;
+    }
+  }
+}
+
+TEST(LightMap, WithoutDarknessLightsChangeNoPixel) {
+  test::TestEngine t(test::fixtureAssets("render"));
+  t.start("lamps");
+  findComponent<Camera>()->darkness = 0;
+  Shot withLights = screenshot(*t.engine, t.data);
+  for (auto* light : findComponents<Light2D>()) destroy(light->gameObject());
+  t.frames(1);
+  Shot without = screenshot(*t.engine, t.data);
+  EXPECT_EQ(withLights.rgb, without.rgb);
+  EXPECT_EQ(withLights.at(224, 352), (std::vector<int>{255, 255, 255}));
+}
+
+/// Keeps its object (the camera) level with "Block" in the late frame tick.
+class FollowBlock : public Component {
+  ZT_COMPONENT(FollowBlock)
+ public:
+  void lateFrameTick() override { gameObject().setPosition(find("Block")->position()); }
+};
+
+/// Steps its object one unit to the right in every frame tick.
+class StepRight : public Component {
+  ZT_COMPONENT(StepRight)
+ public:
+  void frameTick() override { gameObject().setPosition(gameObject().position() + Vec3(1, 0)); }
+};
+
+TEST(Screenshot, SpritesTurnWithTheirObjectAndTheCameraDrawsFromWhereTheLateTickPutIt) {
+  test::TestEngine t(test::fixtureAssets("render"), [](Registry& r) {
+    r.add<FollowBlock>();
+    r.add<StepRight>();
+  });
+  t.start("turned");
+  // The 2 x 0.5 bar at (-3, 0), turned by 90, stands upright around pixel (32, 352).
+  Shot still = screenshot(*t.engine, t.data);
+  EXPECT_EQ(still.at(32, 300), (std::vector<int>{0, 255, 0})) << "upper end of the upright bar";
+  EXPECT_EQ(still.at(80, 352), (std::vector<int>{0, 0, 0})) << "where the flat bar would reach";
+  EXPECT_EQ(still.at(224, 352), (std::vector<int>{255, 0, 0})) << "the block, camera at the origin";
+
+  t.frames(1);  // the block steps to (1, 0) in the frame tick, the camera follows in the late tick
+  ASSERT_EQ(find("Block")->position(), Vec3(1, 0));
+  ASSERT_EQ(find("Main Camera")->position(), Vec3(1, 0));
+  Shot moved = screenshot(*t.engine, t.data);
+  EXPECT_EQ(moved.at(224, 352), (std::vector<int>{255, 0, 0})) << "the block, still in the middle";
+  EXPECT_EQ(moved.at(288, 352), (std::vector<int>{0, 0, 0})) << "where it would be with the camera left behind";
 }
 
 }  // namespace

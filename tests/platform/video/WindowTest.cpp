@@ -93,5 +93,79 @@ TEST(WindowInput, MouseIsThePointerInReferencePixels) {
   EXPECT_TRUE(in.pointerHeld());
 }
 
+TEST(WindowInput, TheZKeyAndGamepadButtonsGoDownAsKeys) {
+  auto window = dummyWindow();
+  if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
+  Input in;
+  struct Case {
+    const char* what;
+    Uint8 button;  // SDL_CONTROLLER_BUTTON_INVALID: the keyboard's Z instead
+    const char* key;
+  } cases[] = {
+      {"keyboard Z", static_cast<Uint8>(SDL_CONTROLLER_BUTTON_INVALID), "Z"},
+      {"gamepad X, the dash", SDL_CONTROLLER_BUTTON_X, "Z"},
+      {"gamepad A", SDL_CONTROLLER_BUTTON_A, "Return"},
+      {"gamepad Start", SDL_CONTROLLER_BUTTON_START, "Escape"},
+  };
+  for (auto& c : cases) {
+    if (c.button == static_cast<Uint8>(SDL_CONTROLLER_BUTTON_INVALID)) {
+      pushKey(SDL_KEYDOWN, SDLK_z, SDL_SCANCODE_Z);
+    } else {
+      SDL_Event e{};
+      e.type = SDL_CONTROLLERBUTTONDOWN;
+      e.cbutton.button = c.button;
+      e.cbutton.state = SDL_PRESSED;
+      SDL_PushEvent(&e);
+    }
+    in.beginFrame();
+    window->pollEvents(in);
+    EXPECT_EQ(in.keysDown(), std::vector<std::string>{c.key}) << c.what;
+  }
+  pushKey(SDL_KEYUP, SDLK_z, SDL_SCANCODE_Z);
+  in.beginFrame();
+  window->pollEvents(in);
+  EXPECT_TRUE(in.keysDown().empty());
+}
+
+TEST(WindowInput, EveryFingerIsATouchAndTheFirstIsThePointer) {
+  auto window = dummyWindow();
+  if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
+  Input in;
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // fractions of the window
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+  finger(SDL_FINGERDOWN, 9, 0.75f, 0.25f);
+  in.beginFrame();
+  window->pollEvents(in);
+  ASSERT_EQ(in.touches().size(), 2u);
+  EXPECT_EQ(in.touches()[0].id, 7);
+  EXPECT_TRUE(in.touches()[0].pressed);
+  EXPECT_NEAR(in.touches()[1].position.x, 336, 2);
+  EXPECT_NEAR(in.touches()[1].position.y, 176, 2);
+  ASSERT_TRUE(in.pointer().has_value());
+  EXPECT_NEAR(in.pointer()->x, 112, 2);  // the first finger
+  EXPECT_TRUE(in.pointerHeld());
+
+  finger(SDL_FINGERMOTION, 9, 0.5f, 0.25f);
+  finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+  in.beginFrame();
+  window->pollEvents(in);
+  ASSERT_EQ(in.touches().size(), 2u);
+  EXPECT_FALSE(in.touches()[1].pressed);
+  EXPECT_NEAR(in.touches()[1].position.x, 224, 2);
+  EXPECT_TRUE(in.touches()[0].released);
+  EXPECT_FALSE(in.pointerHeld());
+  in.beginFrame();
+  window->pollEvents(in);
+  ASSERT_EQ(in.touches().size(), 1u);  // a lifted finger is gone the frame after
+  EXPECT_EQ(in.touches()[0].id, 9);
+}
+
 }  // namespace
 }  // namespace zt
