@@ -37,8 +37,13 @@ class Runner {
   /// Runs `zantor --headless --scene game --seed SEED --data-dir D --trace T --input S` plus `extra`
   /// arguments, with the script text `script`.
   Result run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra = {});
+  /// The same on scene `scene`, the data directory's settings.json holding `settings` (JSON text)
+  /// before the run when it is not empty.
+  Result runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings = {});
 
  private:
+  Result start(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
+               const std::vector<std::string>& extra);
   zt::test::TempDir root_;
   int count_ = 0;
 };

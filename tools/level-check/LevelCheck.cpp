@@ -20,7 +20,13 @@
 #include "platform/scene/TextFile.h"
 #include "platform/ui/Text.h"
 #include "screens/GameGUINavigationStory.h"
+#include "ghosts/BigGormMove.h"
+#include "ghosts/PatrolMover.h"
+#include "story/AIMovement.h"
+#include "story/AStarGrid.h"
+#include "story/AStarPathfinding.h"
 #include "story/CP.h"
+#include "story/CPlamp.h"
 #include "story/CameraFollow.h"
 #include "story/DashIndicator.h"
 #include "story/GameManagerStoryMode.h"
@@ -77,6 +83,8 @@ class Checker {
     openDoorsThatOpenThemselves();
     checkReachability();
     checkPointsOnOpenCells();
+    checkPursuers();
+    checkGrids();
     checkTags();
     checkUnlockTrigger();
     return problems_;
@@ -123,6 +131,7 @@ class Checker {
         problem("veziv", "dashCooldown is not about a second");
       if (!player->joystick) problem("veziv", "has no movement stick");
       if (!player->button) problem("veziv", "has no dash stick");
+      if (!player->dashEffect) problem("veziv", "has no dash effect");
       if (player->points.pointSprites.size() != 4) problem("veziv", "needs four score pop-up templates");
       if (!o.get<zt::Rigidbody2D>() || !o.get<zt::Collider2D>()) problem("veziv", "needs a body and a collider");
     }
@@ -266,6 +275,9 @@ class Checker {
     for (auto* exit : allOf<nextLevel>(world_)) mustReach(exit->gameObject(), "exit");
     for (auto* exit : allOf<Victory>(world_)) mustReach(exit->gameObject(), "exit");
     if (allOf<CP>(world_).empty()) problem("(scene)", "has no checkpoint");
+    for (auto* cp : allOf<CP>(world_))
+      if (cp->gameObject().getInChildren<CPlamp>().empty())
+        problem(cp->gameObject().name(), "checkpoint has no CPlamp");
     bool lastLevel = level_ == kLevels;
     if (lastLevel && allOf<Victory>(world_).empty()) problem("(scene)", "has no Victory exit");
     if (!lastLevel && allOf<nextLevel>(world_).empty()) problem("(scene)", "has no nextLevel exit");
@@ -289,10 +301,76 @@ class Checker {
     }
   }
 
+  void checkPursuers() {
+    for (auto* patrol : allOf<PatrolMover>(world_))
+      for (size_t k = 0; k < patrol->moveSpots.size(); ++k) {
+        if (zt::GameObject* spot = patrol->moveSpots[k].get())
+          mustBeOpen(patrol->gameObject().name(), spot->position().xy(), "patrol point " + std::to_string(k));
+        else
+          problem(patrol->gameObject().name(), "patrol point " + std::to_string(k) + " is not set");
+      }
+    for (auto* ghost : allOf<BigGormMove>(world_))
+      mustBeOpen(ghost->gameObject().name(), ghost->_startPos.xy(), "start point");
+    for (auto* hunter : allOf<AIMovement>(world_)) {
+      const std::string& name = hunter->gameObject().name();
+      mustBeOpen(name, hunter->spawn.xy(), "spawn point");
+      AStarPathfinding* search = nullptr;
+      for (zt::GameObject* o = &hunter->gameObject(); o && !search; o = o->parent())
+        search = o->get<AStarPathfinding>();
+      AStarGrid* grid = search ? search->grid.get() : nullptr;
+      if (!grid) {
+        problem(name, "has no AStarPathfinding with a grid on itself or an ancestor");
+        continue;
+      }
+      checkGridCovers(*grid, *hunter);
+    }
+  }
+
+  // The grid must reach over the whole territory, or the hunter loses the player inside it.
+  void checkGridCovers(const AStarGrid& grid, const AIMovement& hunter) {
+    zt::Vec2 centre = grid.gameObject().position().xy();
+    zt::Vec2 half = grid.gridWorldSize * 0.5f;
+    zt::Vec2 spawn = hunter.spawn.xy();
+    float r = hunter.aggroRange;
+    bool inside = spawn.x - r >= centre.x - half.x - 1e-3f && spawn.x + r <= centre.x + half.x + 1e-3f &&
+                  spawn.y - r >= centre.y - half.y - 1e-3f && spawn.y + r <= centre.y + half.y + 1e-3f;
+    if (!inside)
+      problem(hunter.gameObject().name(), "territory reaches past its A* grid '" + grid.gameObject().name() + "'");
+  }
+
+  // A grid agrees with the walls when it samples the wall layer itself, one node per wall cell.
+  void checkGrids() {
+    for (auto* grid : allOf<AStarGrid>(world_)) {
+      const std::string& name = grid->gameObject().name();
+      if (grid->collidableMap.get() != walls_) {
+        problem(name, "A* grid does not read the wall layer");
+        continue;
+      }
+      float size = walls_->cellSize;
+      zt::Vec2 corner = grid->gameObject().position().xy() - grid->gridWorldSize * 0.5f;
+      zt::Vec2 cells = (corner - walls_->gameObject().position().xy() - walls_->origin) / size;
+      auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+      if (grid->resolution != size || !whole(cells.x) || !whole(cells.y) || !whole(grid->gridWorldSize.x / size) ||
+          !whole(grid->gridWorldSize.y / size))
+        problem(name, "A* grid cells do not lie on the wall layer's cells");
+    }
+  }
+
   void checkTags() {
     for (auto* trap : allOf<trapmovement>(world_))
       if (trap->gameObject().tag() != "Trap")
         problem(trap->gameObject().name(), "moves a trap but is not tagged \"Trap\"");
+    forEachObject(world_, [&](zt::GameObject& o) {
+      for (auto& c : o.components()) {
+        std::string_view kind = c->kind();
+        bool pursuer = kind == "Patrol" || kind == "patrolBigGorm" || kind == "BabyGormMove" || kind == "AIMovement" ||
+                       kind == "BigGormMove";
+        if (pursuer && o.tag() != "Enemy") {
+          problem(o.name(), "is a pursuer but is not tagged \"Enemy\"");
+          return;
+        }
+      }
+    });
   }
 
   void checkUnlockTrigger() {
