@@ -401,7 +401,7 @@ class Checker {
 }  // namespace
 
 int levelNumberOf(const fs::path& levelFile) {
-  static const std::regex name(R"(^level([1-9])(\D.*)?$)");
+  static const std::regex name(R"(^level([1-6])(\D.*)?$)");
   std::smatch m;
   std::string stem = levelFile.stem().string();
   return std::regex_match(stem, m, name) ? std::stoi(m[1]) : 0;
