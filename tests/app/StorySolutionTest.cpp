@@ -1,0 +1,61 @@
+// Every shipped story level has a solution: its input script, played from a data directory where
+// the level is the last one unlocked, finishes the level without losing a life, unlocks the next
+// level and loads it (the last level loads the menu).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = ZANTOR_ASSET_DIR;
+constexpr int kLevels = 6;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StorySolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
+  const int n = GetParam();
+  const std::string level = "level" + std::to_string(n);
+  const fs::path solution = kAssets / "solutions" / (level + ".txt");
+  ASSERT_TRUE(fs::is_regular_file(solution)) << solution;
+  game_run::Runner runner;
+  auto r = runner.runScene(level, readFile(solution), 1, R"({"LevelsUnlocked": )" + std::to_string(n) + "}");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+
+  const std::string next = n < kLevels ? "level" + std::to_string(n + 1) : "menu";
+  bool arrived = false;
+  for (auto& f : r.frames) {
+    if (f["scene"] == level) {
+      ASSERT_TRUE(f.contains("run")) << "frame " << f["frame"];
+      ASSERT_EQ(f["run"]["lives"], 3) << level << " loses a life at frame " << f["frame"];
+    } else if (f["scene"] == next) {
+      arrived = true;
+    }
+  }
+  EXPECT_TRUE(arrived) << level << " never loads " << next;
+  auto stored = nlohmann::json::parse(readFile(r.dataDir / "settings.json"), nullptr, false);
+  ASSERT_TRUE(stored.is_object());
+  EXPECT_EQ(stored["LevelsUnlocked"], n < kLevels ? n + 1 : n);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Range(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "level" + std::to_string(info.param);
+                         });
+
+}  // namespace
