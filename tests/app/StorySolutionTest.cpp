@@ -53,6 +53,36 @@ TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
   EXPECT_EQ(stored["LevelsUnlocked"], n < kLevels ? n + 1 : n);
 }
 
+// After the last level's way out the menu is back, and a new story run from the selector starts
+// clean: the first level with its own start point, three lives and no score.
+TEST(StoryVictory, ANewRunAfterTheWayOutStartsClean) {
+  std::string script;
+  std::istringstream lines(readFile(kAssets / "solutions" / "level6.txt"));
+  int64_t last = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" quit") != std::string::npos) {
+      last = std::stoll(line);
+      continue;
+    }
+    script += line + "\n";
+  }
+  ASSERT_GT(last, 0);
+  script += std::to_string(last + 10) + " click Menu Canvas/Buttons/Story\n";
+  script += std::to_string(last + 20) + " click Selector Canvas/Level Buttons/Level 1\n";
+  script += std::to_string(last + 40) + " quit\n";
+  game_run::Runner runner;
+  auto r = runner.runScene("level6", script, 1, R"({"LevelsUnlocked": 6})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto& end = r.frames.back();
+  ASSERT_EQ(end["scene"], "level1");
+  EXPECT_EQ(end["run"],
+            (nlohmann::json{{"mode", "story"}, {"gameState", "Init"}, {"score", 0}, {"lives", 3}, {"level", 0}}));
+  EXPECT_EQ(game_run::Result::actor(end, "veziv"), (nlohmann::json{{"name", "veziv"}, {"x", -0.479}, {"y", 0.461}}));
+  int loaded = 0;
+  for (auto& l : r.logs) loaded += l["log"] == "Level 0 Loaded!";
+  EXPECT_EQ(loaded, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Range(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "level" + std::to_string(info.param);
