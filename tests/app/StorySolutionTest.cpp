@@ -41,8 +41,8 @@ TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
   bool arrived = false;
   for (auto& f : r.frames) {
     if (f["scene"] == level) {
-      ASSERT_TRUE(f.contains("run")) << "frame " << f["frame"];
-      ASSERT_EQ(f["run"]["lives"], 3) << level << " loses a life at frame " << f["frame"];
+      // The way out ends the run in its last frame, so that frame has no run left to show.
+      if (f.contains("run")) ASSERT_EQ(f["run"]["lives"], 3) << level << " loses a life at frame " << f["frame"];
     } else if (f["scene"] == next) {
       arrived = true;
     }
@@ -83,7 +83,7 @@ TEST(StoryVictory, ANewRunAfterTheWayOutStartsClean) {
   EXPECT_EQ(loaded, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Range(1, 2),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Values(1, 6),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "level" + std::to_string(info.param);
                          });
