@@ -42,7 +42,9 @@ TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
   for (auto& f : r.frames) {
     if (f["scene"] == level) {
       // The way out ends the run in its last frame, so that frame has no run left to show.
-      if (f.contains("run")) ASSERT_EQ(f["run"]["lives"], 3) << level << " loses a life at frame " << f["frame"];
+      if (f.contains("run")) {
+        ASSERT_EQ(f["run"]["lives"], 3) << level << " loses a life at frame " << f["frame"];
+      }
     } else if (f["scene"] == next) {
       arrived = true;
     }
