@@ -45,15 +45,7 @@ const char* GameManager::stateName(GameState state) {
   return "Init";
 }
 
-GameManager* GameManager::instance() {
-  if (!_instance) {
-    if (GameManager* any = zt::findComponent<GameManager>()) {
-      _instance = any;
-      any->gameObject().markSurvivesLoad();
-    }
-  }
-  return _instance.get();
-}
+GameManager* GameManager::instance() { return adoptedInstance(_instance); }
 
 void GameManager::describe(zt::Fields& f) {
   f.value("scareLength", scareLength);

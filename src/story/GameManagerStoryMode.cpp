@@ -40,15 +40,7 @@ void GameManagerStoryMode::resetStatics() {
   _instance = nullptr;
 }
 
-GameManagerStoryMode* GameManagerStoryMode::instance() {
-  if (!_instance) {
-    if (auto* any = zt::findComponent<GameManagerStoryMode>()) {
-      _instance = any;
-      any->gameObject().markSurvivesLoad();
-    }
-  }
-  return _instance.get();
-}
+GameManagerStoryMode* GameManagerStoryMode::instance() { return adoptedInstance(_instance); }
 
 void GameManagerStoryMode::describe(zt::Fields& f) {
   f.value("respawnX", respawnX);
