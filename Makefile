@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 TEST_DIR  ?= build-test
+BENCH_DIR ?= build-bench
+BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -21,10 +23,16 @@ test: deps
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@cmake -S . -B $(BUILD_DIR) -DZANTOR_BENCH=ON >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
-	@for b in $(BUILD_DIR)/bench_*; do echo "== $$b"; $$b; done
+# Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
+# targets of docs/performance.md against the medians.
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@mkdir -p $(BENCH_DIR)/results
+	@for b in $(BENCH_DIR)/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
+	      --benchmark_out=$(BENCH_DIR)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
+	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR)

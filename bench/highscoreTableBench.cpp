@@ -43,10 +43,17 @@ void BM_HighestPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HighestPerFrame)->Arg(1000)->Arg(100000);
 
+// What the main thread spends on recording a finished run; the stored settings are written to
+// disk by their own thread, whose work is waited for outside the timing so it does not compete.
 void BM_RecordOneRun(benchmark::State& state) {
   LongTable t(static_cast<int>(state.range(0)));
   int n = 0;
-  for (auto _ : state) t.table->AddHighscoreEntry(n++ % 5000, "bench");
+  for (auto _ : state) {
+    t.table->AddHighscoreEntry(n++ % 5000, "bench");
+    state.PauseTiming();
+    zt::storedSettings().flush();
+    state.ResumeTiming();
+  }
 }
 BENCHMARK(BM_RecordOneRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

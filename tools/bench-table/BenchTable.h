@@ -1,0 +1,42 @@
+#pragma once
+// The speed and memory targets of docs/performance.md against the results of the benchmark
+// programs in bench/ (Google Benchmark's JSON output): one row per figure, with its verdict.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace bench_table {
+
+/// The figures of one or more benchmark programs' JSON outputs, by run name ("BM_X/400").
+class Results {
+ public:
+  /// Adds the runs of one JSON output; returns false with `error` set when it is not one.
+  bool add(const nlohmann::json& output, std::string& error);
+  /// The CPU time of a run in microseconds: the median of its repetitions when there are several.
+  std::optional<double> microseconds(const std::string& runName) const;
+  /// A user counter of a run (the median's when there are repetitions).
+  std::optional<double> counter(const std::string& runName, const std::string& name) const;
+
+ private:
+  const nlohmann::json* find(const std::string& runName) const;
+  std::vector<nlohmann::json> runs_;
+};
+
+/// One line of the table.
+struct Row {
+  std::string figure;
+  std::string target;
+  std::string measured;
+  /// Met, missed, or unknown when a benchmark it needs did not run.
+  enum class Verdict { Met, Missed, Unknown } verdict = Verdict::Unknown;
+};
+
+/// The rows for every target, in the order of docs/performance.md.
+std::vector<Row> rows(const Results& results);
+
+/// The rows as aligned text, one line each under a heading.
+std::string format(const std::vector<Row>& rows);
+
+}  // namespace bench_table

@@ -1,0 +1,31 @@
+// zantor-bench-table FILE...: reads the JSON outputs of the benchmark programs (written with
+// --benchmark_out) and prints the figures of docs/performance.md against their targets, CPU time
+// medians over the repetitions. Exit 0 when every measured target is met, 1 when one is missed,
+// 2 when a file cannot be read.
+#include <fstream>
+#include <iostream>
+
+#include "bench-table/BenchTable.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: zantor-bench-table FILE...\n";
+    return 2;
+  }
+  bench_table::Results results;
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string error;
+    if (!in.is_open() || doc.is_discarded() || !results.add(doc, error)) {
+      std::cerr << "zantor-bench-table: " << argv[i] << ": " << (error.empty() ? "cannot be read as JSON" : error)
+                << "\n";
+      return 2;
+    }
+  }
+  std::vector<bench_table::Row> rows = bench_table::rows(results);
+  std::cout << bench_table::format(rows);
+  for (auto& row : rows)
+    if (row.verdict == bench_table::Row::Verdict::Missed) return 1;
+  return 0;
+}
