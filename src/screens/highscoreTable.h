@@ -50,7 +50,8 @@ class highscoreTable : public zt::Component {
  private:
   /// Writes the one-row default table, saves at once and keeps the list in `highscoreEntryList`.
   void createStoredTable();
-  /// The sorted rows of the stored table, or nullptr when the key does not exist. A stored value
-  /// that cannot be read is moved aside (with one log line) and replaced by a new table.
-  const std::vector<HighscoreEntry>* sortedRows();
+  /// Reads the stored table into the class-wide cache once (later calls find it there); false when
+  /// the key does not exist. A stored value that cannot be read is moved aside (with one log line)
+  /// and replaced by a new table.
+  bool readStoredTable();
 };

@@ -257,4 +257,36 @@ TEST_F(Table, HundredThousandRowsKeepStableOrderAndAnswersAfterWrites) {
   EXPECT_EQ(after[9], (BoardRow{"10", "999", best[8], -20}));
 }
 
+// A stored table this game did not write itself (another program, a hand edit) is read as a
+// document would read it, and the first row recorded writes the whole list the game's own way.
+TEST_F(Table, ATableWrittenAnotherWayIsRewrittenTheGamesWayOnTheNextRecord) {
+  struct Case {
+    const char* stored;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {R"({ "highscoreEntryList" : [ { "score" : 5 , "name" : "a" } ] })", {{5, "a"}}},
+      {R"({"highscoreEntryList":[{"name":"a","score":5},{"score":7,"name":"b","extra":[1,{"x":2}]}]})",
+       {{5, "a"}, {7, "b"}}},
+      {R"({"other":1,"highscoreEntryList":[{"score":5,"name":"a"}]})", {{5, "a"}}},
+      {R"({"highscoreEntryList":[{"score":1,"name":"x"}],"highscoreEntryList":[{"score":5,"name":"a"}]})",
+       {{5, "a"}}},
+      {R"({"highscoreEntryList":[{"score":5,"name":"\u0061"},{"score":3,"score":6,"name":"b"}]})",
+       {{5, "a"}, {6, "b"}}},
+      {"\xEF\xBB\xBF{\"highscoreEntryList\":[]}", {}},
+  };
+  t.start("scores");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    highscoreTable::resetStatics();
+    zt::storedSettings().setString(kKey, c.stored);
+    table().AddHighscoreEntry(9, "new");
+    Rows expected = c.rows;
+    expected.push_back({9, "new"});
+    EXPECT_EQ(zt::storedSettings().getString(kKey), tableJson(expected));
+    EXPECT_EQ(table().highest(), 9);
+    EXPECT_TRUE(t.logs.lines.empty() || t.logs.lines.back().rfind("Stored", 0) != 0);
+  }
+}
+
 }  // namespace

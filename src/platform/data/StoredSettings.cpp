@@ -1,8 +1,8 @@
 #include "platform/data/StoredSettings.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -11,29 +11,99 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace zt {
 namespace fs = std::filesystem;
 
 namespace {
+using Text = std::shared_ptr<const std::string>;
+// The store's values (StoredSettings::Values).
+using Values = std::map<std::string, std::variant<int32_t, Text>, std::less<>>;
+
+/// The top-level members of the file as read: the last value of each name counts, as in a document.
+class TopMembers : public JsonHandler {
+ public:
+  /// A member's value: an integer (and whether it fits in 32 bits), a string, or anything else.
+  struct Member {
+    enum class Kind { Integer, String, Other } kind = Kind::Other;
+    bool fits = false;
+    int32_t integer = 0;
+    Text text;
+  };
+  std::map<std::string, Member> members;
+  bool topIsObject = false;
+
+  void beginObject() override { open(true); }
+  void beginArray() override { open(false); }
+  void endObject() override { --depth_; }
+  void endArray() override { --depth_; }
+  void key(std::string& name) override {
+    if (depth_ == 1) pending_ = &members[std::move(name)];
+  }
+  void string(std::string& value) override {
+    if (Member* m = take())
+      *m = {Member::Kind::String, false, 0, std::make_shared<const std::string>(std::move(value))};
+  }
+  void signedInteger(int64_t value) override { integer(value >= INT32_MIN && value <= INT32_MAX, value); }
+  void unsignedInteger(uint64_t value) override {
+    bool fits = value <= static_cast<uint64_t>(INT32_MAX);
+    integer(fits, fits ? static_cast<int64_t>(value) : 0);
+  }
+  void otherNumber() override { other(); }
+  void literal() override { other(); }
+
+ private:
+  Member* take() {
+    Member* m = depth_ == 1 ? pending_ : nullptr;
+    if (m) pending_ = nullptr;
+    return m;
+  }
+  void integer(bool fits, int64_t value) {
+    if (Member* m = take()) *m = {Member::Kind::Integer, fits, fits ? static_cast<int32_t>(value) : 0, nullptr};
+  }
+  void other() {
+    if (Member* m = take()) *m = Member{};
+  }
+  void open(bool object) {
+    if (depth_ == 0) topIsObject = object;
+    other();
+    ++depth_;
+  }
+  int depth_ = 0;
+  Member* pending_ = nullptr;
+};
+
 // Parses the file's text into values; returns an error description instead when it is not ours.
-std::optional<std::string> parseInto(const std::string& text,
-                                     std::map<std::string, std::variant<int32_t, std::string>, std::less<>>& out) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return "not valid JSON";
-  if (!doc.is_object()) return "not a JSON object";
-  for (auto& [key, value] : doc.items()) {
-    if (value.is_number_integer()) {
-      auto v = value.get<int64_t>();
-      if (v < INT32_MIN || v > INT32_MAX) return "value of \"" + key + "\" is out of the 32-bit range";
-      out[key] = static_cast<int32_t>(v);
-    } else if (value.is_string()) {
-      out[key] = value.get<std::string>();
-    } else {
-      return "value of \"" + key + "\" is neither an integer nor a string";
+// The text is read without a document, which would hold a long stored table several times over.
+std::optional<std::string> parseInto(const std::string& text, Values& out) {
+  TopMembers top;
+  if (!readJson(text, top)) return "not valid JSON";
+  if (!top.topIsObject) return "not a JSON object";
+  // In the order of the names, as a document lists its members.
+  for (auto& [key, member] : top.members) {
+    switch (member.kind) {
+      case TopMembers::Member::Kind::Integer:
+        if (!member.fits) return "value of \"" + key + "\" is out of the 32-bit range";
+        out[key] = member.integer;
+        break;
+      case TopMembers::Member::Kind::String: out[key] = std::move(member.text); break;
+      case TopMembers::Member::Kind::Other: return "value of \"" + key + "\" is neither an integer nor a string";
     }
   }
   return std::nullopt;
+}
+
+// The whole file as text, in one read.
+std::optional<std::string> readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return std::nullopt;
+  return text;
 }
 
 fs::path asideName(const fs::path& file) {
@@ -42,6 +112,18 @@ fs::path asideName(const fs::path& file) {
     candidate += ".unreadable-" + std::to_string(n);
     if (!fs::exists(candidate)) return candidate;
   }
+}
+
+// The file's text: one JSON object, keys in order, indented by two.
+std::string fileText(const Values& values) {
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  for (auto& [key, value] : values) {
+    if (auto* i = std::get_if<int32_t>(&value))
+      doc[key] = *i;
+    else
+      doc[key] = *std::get<Text>(value);
+  }
+  return doc.dump(2) + "\n";
 }
 
 bool writeFully(int fd, const std::string& data) {
@@ -58,11 +140,8 @@ bool writeFully(int fd, const std::string& data) {
 StoredSettings::StoredSettings(fs::path dataDir) : file_(std::move(dataDir) / "settings.json") {
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::optional<std::string> problem =
-      in ? parseInto(buffer.str(), values_) : std::optional<std::string>("cannot be read");
+  std::optional<std::string> text = readAll(file_);
+  std::optional<std::string> problem = text ? parseInto(*text, values_) : std::optional<std::string>("cannot be read");
   if (!problem) return;
   values_.clear();
   fs::path aside = asideName(file_);
@@ -80,10 +159,15 @@ int32_t StoredSettings::getInt(std::string_view key, int32_t fallback) const {
 }
 
 std::string StoredSettings::getString(std::string_view key, std::string_view fallback) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::string(fallback);
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  if (Text text = sharedString(key)) return *text;
   return std::string(fallback);
+}
+
+std::shared_ptr<const std::string> StoredSettings::sharedString(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (auto* v = std::get_if<Text>(&it->second)) return *v;
+  return nullptr;
 }
 
 void StoredSettings::setInt(std::string_view key, int32_t value) {
@@ -92,7 +176,7 @@ void StoredSettings::setInt(std::string_view key, int32_t value) {
 }
 
 void StoredSettings::setString(std::string_view key, std::string value) {
-  values_[std::string(key)] = std::move(value);
+  values_[std::string(key)] = std::make_shared<const std::string>(std::move(value));
   dirty_ = true;
 }
 
@@ -130,19 +214,13 @@ StoredSettings::~StoredSettings() {
 }
 
 bool StoredSettings::save() {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  for (auto& [key, value] : values_) {
-    if (auto* i = std::get_if<int32_t>(&value))
-      doc[key] = *i;
-    else
-      doc[key] = std::get<std::string>(value);
-  }
   bool previousOk;
   {
     std::lock_guard lock(mutex_);
     previousOk = !failed_;
-    // A newer save replaces one not yet written: only the latest values matter.
-    pending_ = doc.dump(2) + "\n";
+    // A newer save replaces one not yet written: only the latest values matter. The strings are
+    // shared, so this copies the keys only.
+    pending_ = values_;
     if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
   }
   wake_.notify_all();
@@ -175,11 +253,17 @@ void StoredSettings::writerLoop() {
   while (true) {
     wake_.wait(lock, [this] { return pending_ || stopping_; });
     if (!pending_) return;  // stopping with nothing left to write
-    std::string text = std::move(*pending_);
+    Values values = std::move(*pending_);
     pending_.reset();
     writing_ = true;
     lock.unlock();
-    bool ok = writeFile(text);
+    bool ok;
+    try {
+      ok = writeFile(fileText(values));
+    } catch (const std::exception&) {
+      // Only a string that is not UTF-8 makes the text fail; the save fails and is told as one.
+      ok = false;
+    }
     lock.lock();
     writing_ = false;
     failed_ = !ok;

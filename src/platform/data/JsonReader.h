@@ -1,0 +1,40 @@
+#pragma once
+// Reading JSON that tells what a text holds as it goes instead of building a document, for the
+// long texts of stored data: a high-score table of a hundred thousand rows is a string of a few
+// megabytes inside settings.json, and a document would hold it several times over while it is
+// read.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+/// What a JSON text holds, in the order of the text (see `readJson`). Every call has a default
+/// that ignores it.
+class JsonHandler {
+ public:
+  virtual ~JsonHandler() = default;
+  virtual void beginObject() {}
+  virtual void endObject() {}
+  virtual void beginArray() {}
+  virtual void endArray() {}
+  /// A member's name, decoded; the handler may take the text (the reader does not use it again).
+  virtual void key(std::string& /*name*/) {}
+  /// A string value, decoded; the handler may take the text.
+  virtual void string(std::string& /*value*/) {}
+  /// A whole number written with a minus sign that fits in 64 bits ("-0" too).
+  virtual void signedInteger(int64_t /*value*/) {}
+  /// A whole number written without a minus sign that fits in 64 unsigned bits.
+  virtual void unsignedInteger(uint64_t /*value*/) {}
+  /// Any other number: with a fraction or an exponent, or a whole one too large for 64 bits.
+  virtual void otherNumber() {}
+  /// true, false or null.
+  virtual void literal() {}
+};
+
+/// Reads `text` as one JSON value with nlohmann::json's own parser (its SAX interface), telling
+/// `handler`, and returns whether it is valid: exactly the texts a document parse accepts. A text
+/// that is not valid has been told up to the point where that shows.
+bool readJson(std::string_view text, JsonHandler& handler);
+
+}  // namespace zt
