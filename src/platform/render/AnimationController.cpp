@@ -149,12 +149,12 @@ AnimationController parseDocument(const Json& doc) {
   return controller;
 }
 
-float floatParameter(const std::map<std::string, float>& floats, const std::string& name) {
+float floatParameter(const AnimationFloats& floats, std::string_view name) {
   auto it = floats.find(name);
   return it == floats.end() ? 0.0f : it->second;
 }
 
-bool boolParameter(const std::map<std::string, bool>& bools, const std::string& name) {
+bool boolParameter(const AnimationBools& bools, std::string_view name) {
   auto it = bools.find(name);
   return it != bools.end() && it->second;
 }
@@ -172,8 +172,7 @@ bool headingHolds(AnimationCondition::Heading heading, float x, float y) {
   return false;
 }
 
-bool conditionHolds(const AnimationCondition& c, const std::map<std::string, float>& floats,
-                    const std::map<std::string, bool>& bools) {
+bool conditionHolds(const AnimationCondition& c, const AnimationFloats& floats, const AnimationBools& bools) {
   switch (c.kind) {
     case AnimationCondition::Kind::BoolEquals: return boolParameter(bools, c.parameter) == c.boolValue;
     case AnimationCondition::Kind::Greater: return floatParameter(floats, c.parameter) > c.threshold;
@@ -186,8 +185,7 @@ bool conditionHolds(const AnimationCondition& c, const std::map<std::string, flo
   return false;
 }
 
-bool stateHolds(const AnimationState& state, const std::map<std::string, float>& floats,
-                const std::map<std::string, bool>& bools) {
+bool stateHolds(const AnimationState& state, const AnimationFloats& floats, const AnimationBools& bools) {
   for (const AnimationCondition& c : state.conditions) {
     if (!conditionHolds(c, floats, bools)) return false;
   }
@@ -221,17 +219,24 @@ std::optional<AnimationController> loadAnimationController(const std::filesystem
   return parseAnimationController(*text, path.string(), error);
 }
 
-AnimationPlayback::AnimationPlayback(AnimationController controller) : controller_(std::move(controller)) {
-  for (size_t i = 0; i < controller_.states.size(); ++i) {
-    if (controller_.states[i].name == controller_.initial) current_ = i;
+AnimationPlayback::AnimationPlayback(AnimationController controller)
+    : owned_(std::move(controller)), controller_(&*owned_) {
+  enterInitial();
+}
+
+AnimationPlayback::AnimationPlayback(const AnimationController* shared) : controller_(shared) { enterInitial(); }
+
+void AnimationPlayback::enterInitial() {
+  for (size_t i = 0; i < controller_->states.size(); ++i) {
+    if (controller_->states[i].name == controller_->initial) current_ = i;
   }
 }
 
-const std::string& AnimationPlayback::update(const std::map<std::string, float>& floats,
-                                             const std::map<std::string, bool>& bools, double deltaSeconds) {
+const std::string& AnimationPlayback::update(const AnimationFloats& floats, const AnimationBools& bools,
+                                             double deltaSeconds) {
   size_t chosen = current_;
-  for (size_t i = 0; i < controller_.states.size(); ++i) {
-    if (stateHolds(controller_.states[i], floats, bools)) {
+  for (size_t i = 0; i < controller_->states.size(); ++i) {
+    if (stateHolds(controller_->states[i], floats, bools)) {
       chosen = i;
       break;
     }
@@ -248,8 +253,8 @@ const std::string& AnimationPlayback::update(const std::map<std::string, float>&
 const std::string& AnimationPlayback::frame() const {
   // Parsed controllers always have states and frames; one put together by hand might not.
   static const std::string kNoFrame;
-  if (current_ >= controller_.states.size() || controller_.states[current_].frames.empty()) return kNoFrame;
-  const AnimationState& state = controller_.states[current_];
+  if (current_ >= controller_->states.size() || controller_->states[current_].frames.empty()) return kNoFrame;
+  const AnimationState& state = controller_->states[current_];
   const size_t count = state.frames.size();
   // The small bias keeps sums of 1/60 s steps that land a hair below a frame boundary (0.1 s as
   // six ticks adds up to 0.09999...) from showing the old frame one tick too long.
@@ -265,7 +270,7 @@ const std::string& AnimationPlayback::frame() const {
 
 const std::string& AnimationPlayback::stateName() const {
   static const std::string kNoState;
-  return current_ < controller_.states.size() ? controller_.states[current_].name : kNoState;
+  return current_ < controller_->states.size() ? controller_->states[current_].name : kNoState;
 }
 
 }  // namespace zt

@@ -72,29 +72,41 @@ std::optional<AnimationController> parseAnimationController(std::string_view jso
 /// Reads and parses the controller file at `path`; errors as for parseAnimationController.
 std::optional<AnimationController> loadAnimationController(const std::filesystem::path& path, std::string& error);
 
+/// An animator's float parameters by name, looked up by any string type.
+using AnimationFloats = std::map<std::string, float, std::less<>>;
+/// An animator's bool parameters by name, looked up by any string type.
+using AnimationBools = std::map<std::string, bool, std::less<>>;
+
 /// Plays one controller for one object: picks the state each update and steps its frames on the
 /// game time it is given, and on nothing else, so replays draw the same frames.
 class AnimationPlayback {
  public:
-  /// Starts in the controller's initial state at its first frame.
+  /// Starts in the controller's initial state at its first frame, playing its own copy.
   explicit AnimationPlayback(AnimationController controller);
+  /// The same, playing a controller that outlives the playback (every ghost of a kind plays the
+  /// one its engine read, rather than a copy of its own each frame would walk through).
+  explicit AnimationPlayback(const AnimationController* shared);
+  AnimationPlayback(const AnimationPlayback&) = delete;
+  AnimationPlayback& operator=(const AnimationPlayback&) = delete;
 
   /// Chooses the state for these parameter values (the first that holds; none holding keeps the
   /// current one), advances it by `deltaSeconds` (a newly entered state starts at its first frame
   /// instead) and returns the frame to show. A parameter missing from its map counts as 0 or
   /// false, the values an animator's parameters start with.
-  const std::string& update(const std::map<std::string, float>& floats, const std::map<std::string, bool>& bools,
-                            double deltaSeconds);
+  const std::string& update(const AnimationFloats& floats, const AnimationBools& bools, double deltaSeconds);
 
   /// The frame to show now.
   const std::string& frame() const;
   /// The name of the current state.
   const std::string& stateName() const;
   /// The controller being played.
-  const AnimationController& controller() const { return controller_; }
+  const AnimationController& controller() const { return *controller_; }
 
  private:
-  AnimationController controller_;
+  void enterInitial();
+
+  std::optional<AnimationController> owned_;
+  const AnimationController* controller_;
   size_t current_ = 0;
   double elapsed_ = 0.0;
 };

@@ -7,12 +7,27 @@
 
 namespace zt {
 
-float Animator::getFloat(const std::string& name) const {
+namespace {
+// Parameters are set every tick by name: an existing one is found without making a string.
+template <class Map, class V>
+void store(Map& map, std::string_view name, V value) {
+  if (auto it = map.find(name); it != map.end())
+    it->second = value;
+  else
+    map.emplace(std::string(name), value);
+}
+}  // namespace
+
+void Animator::setFloat(std::string_view name, float value) { store(floats_, name, value); }
+
+void Animator::setBool(std::string_view name, bool value) { store(bools_, name, value); }
+
+float Animator::getFloat(std::string_view name) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? 0.0f : it->second;
 }
 
-bool Animator::getBool(const std::string& name) const {
+bool Animator::getBool(std::string_view name) const {
   auto it = bools_.find(name);
   return it != bools_.end() && it->second;
 }
@@ -29,7 +44,7 @@ void Animator::onCreate() {
   if (controller.empty()) return;
   const AnimationController* found = SpriteAssets::of(Engine::current()).controller(controller);
   if (!found) return;
-  playback_ = std::make_unique<AnimationPlayback>(*found);
+  playback_ = std::make_unique<AnimationPlayback>(found);
   if (auto* sprite = get<SpriteRenderer>(); sprite && sprite->sheet.empty()) sprite->sheet = found->sheet;
   show(playback_->frame());
 }
@@ -40,7 +55,7 @@ void Animator::frameTick() {
 }
 
 void Animator::show(const std::string& frame) {
-  if (auto* sprite = get<SpriteRenderer>()) sprite->setFrame(frame);
+  if (auto* sprite = get<SpriteRenderer>(); sprite && sprite->frameName() != frame) sprite->setFrame(frame);
 }
 
 }  // namespace zt

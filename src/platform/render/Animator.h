@@ -1,8 +1,8 @@
 #pragma once
 // Plays an animation controller on the object's sprite.
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/render/AnimationController.h"
 #include "platform/core/Component.h"
@@ -18,13 +18,13 @@ class Animator : public Component {
   std::string controller;
 
   /// Sets a float parameter ("DirX", "DirY", ...); names the controller does not use are kept too.
-  void setFloat(const std::string& name, float value) { floats_[name] = value; }
+  void setFloat(std::string_view name, float value);
   /// Sets a bool parameter ("Die", "Run", "Run_White", ...).
-  void setBool(const std::string& name, bool value) { bools_[name] = value; }
+  void setBool(std::string_view name, bool value);
   /// A float parameter; 0 when never set.
-  float getFloat(const std::string& name) const;
+  float getFloat(std::string_view name) const;
   /// A bool parameter; false when never set.
-  bool getBool(const std::string& name) const;
+  bool getBool(std::string_view name) const;
   /// The state being played, or empty when the controller could not be read.
   const std::string& stateName() const;
 
@@ -35,8 +35,8 @@ class Animator : public Component {
  private:
   void show(const std::string& frame);
 
-  std::map<std::string, float> floats_;
-  std::map<std::string, bool> bools_;
+  AnimationFloats floats_;
+  AnimationBools bools_;
   std::unique_ptr<AnimationPlayback> playback_;
 };
 
