@@ -90,12 +90,12 @@ class Renderer::Frame {
   void draw() {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
-    SDL_Rect clip{view_.x, view_.y, view_.w, view_.h};
-    SDL_RenderSetClipRect(r_, &clip);
     camera_ = activeCamera();
-    fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, camera_ ? camera_->background : Color{0, 0, 0, 1});
+    Color background = camera_ ? camera_->background : Color{0, 0, 0, 1};
+    SDL_Rect clip{view_.x, view_.y, view_.w, view_.h};
+    clearAround(background, clip);
+    SDL_RenderSetClipRect(r_, &clip);
+    fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, background);
     if (camera_) {
       drawTilemaps();
       drawSprites();
@@ -112,6 +112,28 @@ class Renderer::Frame {
     for (auto* c : engine_.world().findComponents<Camera>())
       if (c->enabled()) return c;
     return nullptr;
+  }
+
+  /// Blackens the output outside the reference screen. An opaque background is about to cover
+  /// the screen's own pixels, so then only the bars around it are cleared (on a 720p software
+  /// frame a full clear would write most of its pixels twice).
+  void clearAround(Color background, const SDL_Rect& clip) {
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    int w = 0, h = 0;
+    SDL_Rect screen = toOutput(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}), covered;
+    if (toSdl(background).a != 255 || SDL_GetRendererOutputSize(r_, &w, &h) != 0 ||
+        !SDL_IntersectRect(&screen, &clip, &covered)) {
+      SDL_RenderClear(r_);
+      return;
+    }
+    int right = covered.x + covered.w, bottom = covered.y + covered.h;
+    const SDL_Rect bars[] = {{0, 0, w, covered.y},
+                             {0, bottom, w, h - bottom},
+                             {0, covered.y, covered.x, covered.h},
+                             {right, covered.y, w - right, covered.h}};
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(r_, &bar);
   }
 
   // ---- Mapping ---------------------------------------------------------------------------
@@ -136,9 +158,13 @@ class Renderer::Frame {
 
   // ---- Primitives ------------------------------------------------------------------------
 
+  /// The colour of the shapes drawn next. An opaque one is written rather than blended: the
+  /// pixels come out the same, and the software renderer's blend would read and mix every one
+  /// (most of a frame is the background and the walls).
   void setColor(Color c) {
     SDL_Color s = toSdl(c);
     SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
+    SDL_SetRenderDrawBlendMode(r_, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
   void fill(const Rect& rect, Color c) {
     if (c.a <= 0) return;
@@ -171,6 +197,8 @@ class Renderer::Frame {
       v.push_back({toOutput(center + Vec2(std::cos(a0), std::sin(a0)) * radius), s, {0, 0}});
       v.push_back({toOutput(center + Vec2(std::cos(a1), std::sin(a1)) * radius), s, {0, 0}});
     }
+    // Untextured geometry takes the renderer's blend mode, which the last colour may have set.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   }
   /// A texture stretched over `rect`, turned `degrees` counter-clockwise about its centre.
@@ -187,23 +215,38 @@ class Renderer::Frame {
 
   // ---- World -----------------------------------------------------------------------------
 
+  /// A tile layer's cells read once for the frame: an outline asks about every cell's eight
+  /// neighbours, which the layer would answer by searching its tile characters each time.
+  struct Cells {
+    int width = 0, height = 0;
+    std::vector<char> filled;
+    explicit Cells(const Tilemap& map) : width(map.width()), height(map.height()) {
+      filled.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) filled[index(x, y)] = map.hasTile({x, y});
+    }
+    size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + x; }
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && filled[index(x, y)]; }
+  };
+
   void drawTilemaps() {
     for (auto* map : engine_.world().findComponents<Tilemap>()) {
       if (!map->enabled() || !(map->cellSize > 0)) continue;
-      for (int y = 0; y < map->height(); ++y)
-        for (int x = 0; x < map->width(); ++x)
-          if (map->hasTile({x, y})) drawTile(*map, {x, y});
+      Cells cells(*map);
+      for (int y = 0; y < cells.height; ++y)
+        for (int x = 0; x < cells.width; ++x)
+          if (cells.at(x, y)) drawTile(*map, cells, {x, y});
     }
   }
 
-  void drawTile(const Tilemap& map, Vec2i cell) {
+  void drawTile(const Tilemap& map, const Cells& cells, Vec2i cell) {
     float size = map.cellSize;
     Vec2 center = map.cellCenter(cell);
     if (map.style == Tilemap::Style::Solid) {
       fill(worldRect(center, {size, size}), map.color);
       return;
     }
-    auto tile = [&](int dx, int dy) { return map.hasTile({cell.x + dx, cell.y + dy}); };
+    auto tile = [&](int dx, int dy) { return cells.at(cell.x + dx, cell.y + dy); };
     const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     for (auto& n : dirs) {
       if (tile(n[0], n[1])) continue;
@@ -230,11 +273,8 @@ class Renderer::Frame {
 
   void drawSprites() {
     std::vector<SpriteRenderer*> sprites;
-    engine_.world().forEachObject([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (auto* s : o.getAll<SpriteRenderer>())
-        if (s->enabled() && !s->sheet.empty() && !s->frameName().empty()) sprites.push_back(s);
-    });
+    for (auto* s : engine_.world().findComponents<SpriteRenderer>())
+      if (s->enabled() && !s->sheet.empty() && !s->frameName().empty()) sprites.push_back(s);
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
     SpriteAssets& assets = SpriteAssets::of(engine_);
