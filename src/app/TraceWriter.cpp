@@ -17,8 +17,10 @@ namespace {
 Json tidy(float v) {
   if (v == static_cast<float>(static_cast<int64_t>(v)) && v > -1e9f && v < 1e9f) return static_cast<int64_t>(v);
   char buf[32];
-  auto result = std::to_chars(buf, buf + sizeof buf, v);
-  return std::strtod(std::string(buf, result.ptr).c_str(), nullptr);
+  auto printed = std::to_chars(buf, buf + sizeof buf, v);
+  double value = 0;
+  std::from_chars(buf, printed.ptr, value);
+  return value;
 }
 }  // namespace
 
@@ -35,42 +37,58 @@ void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(eng
 
 std::string traceFrameRecord(zt::Engine& engine) {
   const int64_t frame = engine.frame();
+  const zt::World& world = engine.world();
   Json record;
   record["frame"] = frame;
   record["time"] = engine.clock().time();
   record["scene"] = engine.activeSceneName();
   record["timeScale"] = tidy(engine.clock().timeScale());
 
+  // Only the components that answer the trace are asked, in hierarchy order: the actors of one
+  // object are next to each other there.
   Json run;
   bool haveRun = false;
   Json actors = Json::array();
+  const zt::GameObject* object = nullptr;
+  const zt::GameObject* actor = nullptr;
+  std::string state;
+  auto addActor = [&] {
+    if (!actor) return;
+    Json a;
+    a["name"] = object->name();
+    zt::Vec3 p = actor->position();
+    a["x"] = tidy(p.x);
+    a["y"] = tidy(p.y);
+    if (!state.empty()) a["state"] = state;
+    actors.push_back(std::move(a));
+  };
+  for (zt::Component* c : world.componentsWithHook(zt::kTraceHook)) {
+    const zt::GameObject& o = c->gameObject();
+    if (&o != object) {
+      addActor();
+      object = &o;
+      actor = nullptr;
+      state.clear();
+    }
+    if (!zt::World::activeAndLive(o)) continue;
+    if (!haveRun && c->traceRun(run)) haveRun = true;
+    std::string s;
+    if (c->traceActor(s)) {
+      if (!actor) actor = &c->tracedObject();
+      if (!s.empty()) state = s;
+    }
+  }
+  addActor();
+
   Json screens = Json::array();
+  for (zt::Component* c : world.componentsOfKind(zt::Canvas::kKind))
+    if (c->enabled() && zt::World::activeAndLive(c->gameObject())) screens.push_back(c->gameObject().name());
   Json texts = Json::object();
-  engine.world().forEachObject([&](zt::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    const zt::GameObject* actor = nullptr;
-    std::string state;
-    for (auto& c : o.components()) {
-      if (!haveRun && c->traceRun(run)) haveRun = true;
-      std::string s;
-      if (c->traceActor(s)) {
-        if (!actor) actor = &c->tracedObject();
-        if (!s.empty()) state = s;
-      }
-      if (auto* canvas = dynamic_cast<zt::Canvas*>(c.get()); canvas && canvas->enabled()) screens.push_back(o.name());
-      if (auto* text = dynamic_cast<zt::Text*>(c.get()); text && (frame == 0 || text->changedFrame() == frame))
-        texts[o.path()] = text->text();
-    }
-    if (actor) {
-      Json a;
-      a["name"] = o.name();
-      zt::Vec3 p = actor->position();
-      a["x"] = tidy(p.x);
-      a["y"] = tidy(p.y);
-      if (!state.empty()) a["state"] = state;
-      actors.push_back(std::move(a));
-    }
-  });
+  for (zt::Component* c : world.componentsOfKind(zt::Text::kKind)) {
+    auto* text = static_cast<zt::Text*>(c);
+    if ((frame == 0 || text->changedFrame() == frame) && zt::World::activeAndLive(c->gameObject()))
+      texts[c->gameObject().path()] = text->text();
+  }
   if (haveRun) record["run"] = std::move(run);
   if (!actors.empty()) record["actors"] = std::move(actors);
   record["screens"] = std::move(screens);

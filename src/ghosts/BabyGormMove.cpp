@@ -14,3 +14,5 @@ void BabyGormMove::onTriggerEnter(zt::Collider2D& other) {
 }
 
 bool BabyGormMove::traceActor(std::string& /*state*/) const { return true; }
+
+std::span<const std::string_view> BabyGormMove::triggerPartners() const { return kPlayerNames; }

@@ -1,7 +1,9 @@
 #pragma once
 // A story pursuer's deadly touch: every contact with the player that starts costs a life, whatever
 // the run state. It never moves its object; a moving pursuer carries one of the movers beside it.
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -16,5 +18,7 @@ class BabyGormMove : public zt::Component {
  public:
   void onStart() override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
   bool traceActor(std::string& state) const override;
 };

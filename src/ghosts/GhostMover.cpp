@@ -4,12 +4,13 @@
 
 #include "ghosts/AI.h"
 #include "ghosts/WaypointScript.h"
+#include "maze/ChomperContact.h"
 #include "maze/PlayerController.h"
-#include "platform/render/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "screens/InGameScreens.h"
 
@@ -273,3 +274,5 @@ bool GhostMover::traceActor(std::string& stateOut) const {
   stateOut = stateName(state);
   return true;
 }
+
+std::span<const std::string_view> GhostMover::triggerPartners() const { return kChomperNames; }

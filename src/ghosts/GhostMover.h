@@ -4,7 +4,9 @@
 // its story twin differ only in where the respawn point comes from and which run manager they
 // answer to, so each says that through the few hooks below and the machine itself is written once.
 #include <deque>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -74,6 +76,8 @@ class GhostMover : public zt::Component {
   void onStart() override;
   void physicsTick() override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
   bool traceActor(std::string& stateOut) const override;
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "maze/ChomperContact.h"
 #include "maze/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -20,3 +21,5 @@ void Chompdot::onTriggerEnter(zt::Collider2D& other) {
   if (left == 1)
     if (auto* gui = zt::findComponent<GameGUINavigation>()) gui->LoadLevel();
 }
+
+std::span<const std::string_view> Chompdot::triggerPartners() const { return kChomperNames; }

@@ -1,5 +1,6 @@
 #include "maze/Energizer.h"
 
+#include "maze/ChomperContact.h"
 #include "maze/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -18,3 +19,5 @@ void Energizer::onTriggerEnter(zt::Collider2D& other) {
   if (gm) gm->ScareGhosts();
   zt::destroy(gameObject());
 }
+
+std::span<const std::string_view> Energizer::triggerPartners() const { return kChomperNames; }

@@ -1,5 +1,6 @@
 #include "maze/Tringger.h"
 
+#include "maze/ChomperContact.h"
 #include "maze/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
@@ -14,3 +15,5 @@ void Tringger::onTriggerEnter(zt::Collider2D& other) {
   if (other.gameObject().name() != "chomper") return;
   if (GM) GM->LoseLife();
 }
+
+std::span<const std::string_view> Tringger::triggerPartners() const { return kChomperNames; }

@@ -65,7 +65,10 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
   world_.onComponentDestroyed = [](Component& c) { c.onDestroy(); };
   config_ = std::make_unique<Config>(options_.assetDir / "config" / "defaults.json", options_.dataDir / "config.json");
   settings_ = std::make_unique<StoredSettings>(options_.dataDir);
-  physics_ = std::make_unique<Physics2D>();
+  physics_ = std::make_unique<Physics2D>(world_);
+  world_.onContactInterestChanged = [this](GameObject& o) {
+    if (physics_) physics_->refilter(o);
+  };
   loader_ = std::make_unique<SceneLoader>(*this, options_.assetDir);
   buildScenes_ = readBuildList(options_.assetDir / "scenes" / "build.json");
   addPlatformSystems(*this);
@@ -74,6 +77,7 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
 Engine::~Engine() {
   // Members go in reverse order: systems, physics, then the sequences, then the objects.
   world_.onComponentDestroyed = nullptr;
+  world_.onContactInterestChanged = nullptr;
   systems_.clear();
   popCurrent();
 }
@@ -110,7 +114,9 @@ void Engine::runPhysicsTick() {
       std::vector<Component*> listeners;
       for (auto& c : self.gameObject().components()) listeners.push_back(c.get());
       for (auto* c : listeners)
-        if (c->lifeToken()->alive && c->enabled() && other.lifeToken()->alive) c->onTriggerEnter(other);
+        if (c->lifeToken()->alive && c->enabled() && other.lifeToken()->alive &&
+            c->hearsTriggerFrom(other.gameObject()))
+          c->onTriggerEnter(other);
     };
     tell(*a, *b);
     if (a->lifeToken()->alive && b->lifeToken()->alive) tell(*b, *a);

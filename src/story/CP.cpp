@@ -20,3 +20,5 @@ void CP::onTriggerEnter(zt::Collider2D& other) {
   GM->respawnY = p.y;
   zt::playSound("checkpoint");
 }
+
+std::span<const std::string_view> CP::triggerPartners() const { return kPlayerNames; }

@@ -1,5 +1,8 @@
 #pragma once
 // A checkpoint: the player passing it makes its marker the respawn point. The last one touched wins.
+#include <span>
+#include <string_view>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -18,4 +21,6 @@ class CP : public zt::Component {
   void describe(zt::Fields& f) override;
   void onStart() override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
 };

@@ -29,3 +29,5 @@ bool CPlamp::traceActor(std::string& state) const {
   state = LightEnabled ? "lit" : "unlit";
   return true;
 }
+
+std::span<const std::string_view> CPlamp::triggerPartners() const { return kPlayerNames; }

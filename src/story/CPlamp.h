@@ -1,6 +1,8 @@
 #pragma once
 // A checkpoint lamp: lit once the player has passed it, and lit for good.
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 
@@ -19,6 +21,8 @@ class CPlamp : public zt::Component {
   void describe(zt::Fields& f) override;
   void onStart() override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
   /// Traced as an actor with the state "lit" or "unlit".
   bool traceActor(std::string& state) const override;
 };

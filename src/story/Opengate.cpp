@@ -16,3 +16,5 @@ void Opengate::onTriggerEnter(zt::Collider2D& other) {
   if (A && B) A->setPosition(B->position());
   if (C && D) C->setPosition(D->position());
 }
+
+std::span<const std::string_view> Opengate::triggerPartners() const { return kPlayerNames; }

@@ -2,6 +2,8 @@
 // A trigger that relocates two level parts when the player walks through it: A to where B is, then
 // C to where D is, at every entry.
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -16,4 +18,6 @@ class Opengate : public zt::Component {
 
   void describe(zt::Fields& f) override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
 };

@@ -22,3 +22,5 @@ void UnlockTrigger::onTriggerEnter(zt::Collider2D& other) {
   }
   settings.save();
 }
+
+std::span<const std::string_view> UnlockTrigger::triggerPartners() const { return kPlayerNames; }

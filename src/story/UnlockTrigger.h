@@ -3,6 +3,8 @@
 // The stored value never goes down; with no value stored yet it stores 1, so the level opens on the
 // next pass.
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "platform/core/Component.h"
 
@@ -11,6 +13,8 @@ class UnlockTrigger : public zt::Component {
   /// The level (2 to 6) the trigger unlocks.
   int32_t level() const { return level_; }
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
 
  protected:
   explicit UnlockTrigger(int32_t level) : level_(level) {}

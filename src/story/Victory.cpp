@@ -12,3 +12,5 @@ void Victory::onTriggerEnter(zt::Collider2D& other) {
   GameManagerStoryMode::DestroySelf();
   zt::loadScene(0);
 }
+
+std::span<const std::string_view> Victory::triggerPartners() const { return kPlayerNames; }

@@ -12,3 +12,5 @@ void kill::onStart() {
 void kill::onTriggerEnter(zt::Collider2D& other) {
   if (isPlayer(other) && _gm) _gm->LoseLife();
 }
+
+std::span<const std::string_view> kill::triggerPartners() const { return kPlayerNames; }

@@ -1,5 +1,8 @@
 #pragma once
 // A deadly zone: every contact with the player costs a life, whatever the run state.
+#include <span>
+#include <string_view>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -12,4 +15,6 @@ class kill : public zt::Component {
  public:
   void onStart() override;
   void onTriggerEnter(zt::Collider2D& other) override;
+  /// Hears the player only (see `zt::Component::triggerPartners`).
+  std::span<const std::string_view> triggerPartners() const override;
 };

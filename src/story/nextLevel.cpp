@@ -24,3 +24,5 @@ void nextLevel::onTriggerEnter(zt::Collider2D& other) {
   }
   zt::loadScene(nextSceneToLoad);
 }
+
+std::span<const std::string_view> nextLevel::triggerPartners() const { return kPlayerNames; }

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every component: the hooks the engine calls, in the order the frame runs them.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,12 +19,13 @@ class Sequence;
 
 /// Declares a component's kind name, used by scene files, references ("@obj#Kind") and traces,
 /// and which of the per-frame hooks the class overrides, so the frame skips the others.
-#define ZT_COMPONENT(Name)                                                  \
- public:                                                                    \
-  static constexpr std::string_view kKind = #Name;                          \
-  std::string_view kind() const override { return kKind; }                  \
-  unsigned tickHooks() const override { return ::zt::tickHooksOf<Name>(); } \
-                                                                            \
+#define ZT_COMPONENT(Name)                                                                \
+ public:                                                                                  \
+  static constexpr std::string_view kKind = #Name;                                        \
+  std::string_view kind() const override { return kKind; }                                \
+  unsigned tickHooks() const override { return ::zt::tickHooksOf<Name>(); }               \
+  bool hearsTriggerEnter() const override { return ::zt::overridesTriggerEnter<Name>(); } \
+                                                                                          \
  private:
 
 /// The hooks the engine calls on every tick or frame; a component that overrides none of them
@@ -37,7 +39,11 @@ enum TickHook : unsigned {
   /// Debug drawing, called only while it is on.
   kDebugDrawHook = 8,
   /// The ticks and debug drawing.
-  kAllFrameHooks = 15
+  kAllFrameHooks = 15,
+  /// What the trace asks of a component every frame (`traceActor`, `tracedObject`, `traceRun`).
+  kTraceHook = 16,
+  /// Every hook above.
+  kAllHooks = 31
 };
 
 /// A behaviour attached to a scene object. The engine owns it and calls its hooks.
@@ -51,13 +57,22 @@ class Component {
   /// The registered kind name (the class name).
   virtual std::string_view kind() const = 0;
   /// The per-frame hooks this class overrides (`ZT_COMPONENT` works it out).
-  virtual unsigned tickHooks() const { return kAllFrameHooks; }
+  virtual unsigned tickHooks() const { return kAllHooks; }
+  /// Whether this class overrides the trigger-enter hook (`ZT_COMPONENT` works it out).
+  virtual bool hearsTriggerEnter() const { return true; }
+  /// The names of the objects whose colliders this component's trigger-enter hook hears; empty
+  /// when it hears any. The hook is called only for those, and the physics world makes no contact
+  /// at all between two objects where neither hears the other, which keeps many actors among many
+  /// pellets from pairing every one with every other.
+  virtual std::span<const std::string_view> triggerPartners() const { return {}; }
+  /// Whether the trigger-enter hook hears a collider of `other` (see `triggerPartners`).
+  bool hearsTriggerFrom(const GameObject& other) const;
 
   /// The object this component is attached to.
   GameObject& gameObject() const { return *object_; }
   /// Whether the component takes part in ticks and hooks.
   bool enabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled);
   /// Enabled, on an object active in the hierarchy, and not destroyed.
   bool isActiveAndEnabled() const;
   /// Whether the on-start hook has run.
@@ -117,7 +132,8 @@ class Component {
   bool enabled_ = true;
   bool started_ = false;
   bool created_ = false;
-  unsigned tickHooks_ = kAllFrameHooks;
+  unsigned tickHooks_ = kAllHooks;
+  bool hearsTrigger_ = true;
   std::shared_ptr<LifeToken> token_;
 };
 
@@ -129,7 +145,17 @@ constexpr unsigned tickHooksOf() {
   if (!std::is_same_v<decltype(&T::frameTick), void (Component::*)()>) hooks |= kFrameTickHook;
   if (!std::is_same_v<decltype(&T::lateFrameTick), void (Component::*)()>) hooks |= kLateFrameTickHook;
   if (!std::is_same_v<decltype(&T::onDebugDraw), void (Component::*)()>) hooks |= kDebugDrawHook;
+  if (!std::is_same_v<decltype(&T::traceActor), bool (Component::*)(std::string&) const> ||
+      !std::is_same_v<decltype(&T::tracedObject), const GameObject& (Component::*)() const> ||
+      !std::is_same_v<decltype(&T::traceRun), bool (Component::*)(nlohmann::ordered_json&) const>)
+    hooks |= kTraceHook;
   return hooks;
+}
+
+/// Whether `T` overrides the trigger-enter hook.
+template <class T>
+constexpr bool overridesTriggerEnter() {
+  return !std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider2D&)>;
 }
 
 }  // namespace zt

@@ -86,12 +86,14 @@ void Engine::runCreateHooks(GameObject& root) {
 }
 
 void Engine::runStartHooks() {
-  std::vector<Component*> all = world_.componentsInOrder();
-  for (auto* c : all) {
+  // A copy: hooks may add or destroy objects, which rebuilds the world's lists.
+  std::vector<Component*> waiting = world_.componentsToStart();
+  for (auto* c : waiting) {
     if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->onStart();
   }
+  world_.forgetStarted();
 }
 
 void Engine::dispatch(TickHook which, void (Component::*hook)()) {

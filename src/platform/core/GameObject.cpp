@@ -21,10 +21,16 @@ GameObject::~GameObject() {
 
 bool GameObject::activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
 
+void GameObject::setName(std::string name) {
+  name_ = std::move(name);
+  if (world_->onContactInterestChanged) world_->onContactInterestChanged(*this);
+}
+
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  world_->noteMoved(*this);
 }
 
 void GameObject::refreshActive(bool parentActive) {
@@ -64,6 +70,7 @@ Vec3 GameObject::turnedPosition(float& worldDegrees) const {
 }
 
 void GameObject::setPosition(Vec3 position) {
+  world_->noteMoved(*this);
   if (!parent_) {
     local_ = position;
     return;
@@ -77,11 +84,15 @@ void GameObject::setLocalRotation(float degrees) {
   bool was = localRotation_ != 0, now = degrees != 0;
   if (was != now) world_->turnedObjects_ += now ? 1 : -1;
   localRotation_ = degrees;
+  world_->noteMoved(*this);
 }
 
 void GameObject::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
 
-void GameObject::setLocalPosition(Vec3 position) { local_ = position; }
+void GameObject::setLocalPosition(Vec3 position) {
+  local_ = position;
+  world_->noteMoved(*this);
+}
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
   if (parent == parent_ || parent == this) return;
@@ -94,6 +105,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
     setRotation(worldDegrees);
   }
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  world_->noteMoved(*this);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
@@ -107,9 +119,13 @@ std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   component->tickHooks_ = component->tickHooks();
+  component->hearsTrigger_ = component->hearsTriggerEnter();
   components_.push_back(std::move(component));
+  lookups_.clear();
   world_->invalidateOrder();
-  return *components_.back();
+  Component& added = *components_.back();
+  if (added.hearsTrigger_ && world_->onContactInterestChanged) world_->onContactInterestChanged(*this);
+  return added;
 }
 
 void GameObject::markSurvivesLoad() {

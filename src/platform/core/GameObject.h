@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -24,7 +26,8 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  /// Renames the object (which colliders hear it may change with the name).
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -120,10 +123,14 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool survivesLoad_ = false;
+  // Listed among the world's moved objects (see World::takeMoved).
+  bool movedListed_ = false;
   Vec3 local_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // What `get` has answered, by the type asked for.
+  mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
   std::shared_ptr<LifeToken> token_;
   // Last, so that the fields every lookup and position walk reads keep their places together.
   float localRotation_ = 0;
@@ -131,9 +138,19 @@ class GameObject {
 
 template <class T>
 T* GameObject::get() const {
+  // Components asked for every tick (the sprite, the body, the animator) are looked for once:
+  // components are only ever added, and adding one forgets the answers.
+  const std::type_info* wanted = &typeid(T);
+  for (auto& [type, found] : lookups_)
+    if (type == wanted) return static_cast<T*>(found);
+  T* found = nullptr;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      found = t;
+      break;
+    }
+  lookups_.emplace_back(wanted, found);
+  return found;
 }
 
 template <class T>

@@ -21,6 +21,18 @@ GameObject& World::create(std::string name, GameObject* parent) {
   return object;
 }
 
+void World::noteMoved(GameObject& object) {
+  if (object.movedListed_) return;
+  object.movedListed_ = true;
+  moved_.push_back(&object);
+}
+
+void World::takeMoved(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (auto* o : out) o->movedListed_ = false;
+}
+
 void World::attach(GameObject& object, GameObject* parent) {
   object.parent_ = parent;
   if (parent)
@@ -59,6 +71,13 @@ GameObject* findByName(const std::vector<GameObject*>& level, std::string_view n
   return nullptr;
 }
 }  // namespace
+
+bool World::activeAndLive(const GameObject& object) {
+  if (!object.activeInHierarchy()) return false;
+  for (const GameObject* at = object.parent(); at; at = at->parent())
+    if (at->destroyed()) return false;
+  return true;
+}
 
 GameObject* World::findIn(std::string_view nameOrPath, bool includeInactive) const {
   if (nameOrPath.find('/') != std::string_view::npos) return matchPath(roots_, nameOrPath, includeInactive);
@@ -129,6 +148,9 @@ void World::removeDestroyed(double now) {
   // Unlink marked subtrees from live parents first, so no live object points at freed memory.
   for (auto& o : owned_)
     if (o->destroyed_ && (!o->parent_ || !o->parent_->destroyed_)) detach(*o);
+  // The moved list must not outlive what it points at.
+  moved_.erase(std::remove_if(moved_.begin(), moved_.end(), [](const GameObject* o) { return o->destroyed_; }),
+               moved_.end());
   std::vector<std::unique_ptr<GameObject>> keep;
   keep.reserve(owned_.size());
   for (auto& o : owned_) {
@@ -148,7 +170,7 @@ void World::removeAllButSurvivors() {
   removeDestroyed(-1e300);
 }
 
-const std::vector<Component*>& World::componentsInOrder() {
+const std::vector<Component*>& World::componentsInOrder() const {
   if (!orderDirty_) return ordered_;
   ordered_.clear();
   std::function<void(const std::vector<GameObject*>&)> walk = [&](const std::vector<GameObject*>& level) {
@@ -159,16 +181,41 @@ const std::vector<Component*>& World::componentsInOrder() {
   };
   walk(roots_);
   for (auto& list : withHook_) list.clear();
-  for (auto* c : ordered_)
+  toStart_.clear();
+  ofKind_.clear();
+  for (auto* c : ordered_) {
     for (int i = 0; i < kHookLists; ++i)
       if (c->tickHooks_ & (1u << i)) withHook_[i].push_back(c);
+    if (!c->started_) toStart_.push_back(c);
+  }
   orderDirty_ = false;
   return ordered_;
 }
 
-const std::vector<Component*>& World::componentsWithHook(TickHook hook) {
+const std::vector<Component*>& World::componentsWithHook(TickHook hook) const {
   componentsInOrder();
   return withHook_[std::countr_zero(static_cast<unsigned>(hook))];
+}
+
+const std::vector<Component*>& World::componentsOfKind(std::string_view kind) const {
+  componentsInOrder();
+  auto it = ofKind_.find(kind);
+  if (it != ofKind_.end()) return it->second;
+  std::vector<Component*>& list = ofKind_[std::string(kind)];
+  for (auto* c : ordered_)
+    if (c->kind() == kind) list.push_back(c);
+  return list;
+}
+
+const std::vector<Component*>& World::componentsToStart() {
+  componentsInOrder();
+  return toStart_;
+}
+
+void World::forgetStarted() {
+  if (orderDirty_) return;  // the next request lists them anew
+  toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), [](const Component* c) { return c->started_; }),
+                 toStart_.end());
 }
 
 }  // namespace zt

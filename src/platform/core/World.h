@@ -1,9 +1,12 @@
 #pragma once
 // The live scene objects: creation, hierarchy order, lookups and destruction.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -50,16 +53,40 @@ class World {
   void removeAllButSurvivors();
 
   /// Every component in hierarchy order (objects depth first, components in order), live or not.
-  const std::vector<Component*>& componentsInOrder();
+  const std::vector<Component*>& componentsInOrder() const;
   /// The components of `componentsInOrder` whose class overrides the per-frame hook `hook`.
-  const std::vector<Component*>& componentsWithHook(TickHook hook);
+  const std::vector<Component*>& componentsWithHook(TickHook hook) const;
+  /// The components of `componentsInOrder` of the kind `kind` (the name `ZT_COMPONENT` gives the
+  /// class; a subclass has a kind of its own), for the engine's per-frame looks at one kind.
+  const std::vector<Component*>& componentsOfKind(std::string_view kind) const;
+  /// The components of `componentsInOrder` whose on-start hook has not run (as of the last
+  /// `forgetStarted`), so the frame's start step need not look at every component.
+  const std::vector<Component*>& componentsToStart();
+  /// Drops the components that have started from `componentsToStart`.
+  void forgetStarted();
   /// Calls `visit` for every live object in hierarchy order.
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
+  /// Whether lookups see the object: active, and in no subtree marked destroyed.
+  static bool activeAndLive(const GameObject& object);
 
   /// Called when a component is marked destroyed (physics releases bodies, the scheduler ends sequences).
   std::function<void(Component&)> onComponentDestroyed;
   /// Called just before a marked object's memory is freed.
   std::function<void(GameObject&)> onObjectRemoved;
+  /// Called when an object is renamed or gains a component with a trigger-enter hook: which
+  /// colliders hear it may have changed (physics looks at its contacts again).
+  std::function<void(GameObject&)> onContactInterestChanged;
+
+  /// Engine use: the object's position, rotation, parent or active flag changed (its
+  /// descendants' with it).
+  void noteMoved(GameObject& object);
+  /// Engine use: hands over the objects noted as moved since the last call, each once, in the
+  /// order of their first note, and forgets them. Objects removed in between are not among them.
+  void takeMoved(std::vector<GameObject*>& out);
+  /// Engine use: a component's enabled flag changed.
+  void noteEnabledChanged() { ++enabledChanges_; }
+  /// How many times a component's enabled flag has changed, to tell whether any did since a look.
+  uint64_t enabledChanges() const { return enabledChanges_; }
 
   /// Engine use: the hierarchy changed (objects or components added, moved or removed).
   void invalidateOrder() { orderDirty_ = true; }
@@ -77,40 +104,57 @@ class World {
   int turnedObjects_ = 0;
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> ordered_;
-  static constexpr int kHookLists = 4;
-  std::vector<Component*> withHook_[kHookLists];
-  bool orderDirty_ = true;
+  // The lists below are made again on the first request after each change of the hierarchy.
+  mutable std::vector<Component*> ordered_;
+  static constexpr int kHookLists = 5;
+  mutable std::vector<Component*> withHook_[kHookLists];
+  mutable std::vector<Component*> toStart_;
+  mutable std::map<std::string, std::vector<Component*>, std::less<>> ofKind_;
+  mutable bool orderDirty_ = true;
   bool anyMarked_ = false;
   struct Delayed {
     Ref<GameObject> object;
     double due;
   };
   std::vector<Delayed> delayed_;
+  std::vector<GameObject*> moved_;
+  uint64_t enabledChanges_ = 0;
 };
 
 template <class T>
 T* World::findComponent() const {
-  T* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t) {
-        found = t;
-        return;
-      }
-  });
-  return found;
+  if constexpr (std::is_final_v<T> && requires { T::kKind; }) {
+    // A final class's components are exactly those of its kind, which the world keeps listed.
+    for (Component* c : componentsOfKind(T::kKind))
+      if (activeAndLive(c->gameObject())) return static_cast<T*>(c);
+    return nullptr;
+  } else {
+    T* found = nullptr;
+    forEachObject([&](GameObject& o) {
+      if (found || !o.activeInHierarchy()) return;
+      for (auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t) {
+          found = t;
+          return;
+        }
+    });
+    return found;
+  }
 }
 
 template <class T>
 std::vector<T*> World::findComponents() const {
   std::vector<T*> out;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
-  });
+  if constexpr (std::is_final_v<T> && requires { T::kKind; }) {
+    for (Component* c : componentsOfKind(T::kKind))
+      if (activeAndLive(c->gameObject())) out.push_back(static_cast<T*>(c));
+  } else {
+    forEachObject([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+    });
+  }
   return out;
 }
 

@@ -27,6 +27,29 @@ class Physics2D::Listener : public b2ContactListener {
   }
 };
 
+/// Makes no contact between two objects where neither has a trigger-enter hook that hears the
+/// other: nothing could come of it. Fixtures whose filter bits keep them apart stay apart.
+class Physics2D::Filter : public b2ContactFilter {
+ public:
+  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
+    if (!b2ContactFilter::ShouldCollide(fixtureA, fixtureB)) return false;
+    const BodyEntry& a = *entryOf(fixtureA);
+    const BodyEntry& b = *entryOf(fixtureB);
+    return hears(a, b) || hears(b, a);
+  }
+
+ private:
+  static const BodyEntry* entryOf(b2Fixture* f) {
+    return reinterpret_cast<const BodyEntry*>(f->GetBody()->GetUserData().pointer);
+  }
+  static bool hears(const BodyEntry& self, const BodyEntry& other) {
+    if (self.hearsAll) return true;
+    for (uint32_t name : self.heard)
+      if (name == other.name) return true;
+    return false;
+  }
+};
+
 // ---- Colliders -----------------------------------------------------------------------------
 
 Collider2D::~Collider2D() {
@@ -105,8 +128,13 @@ Rigidbody2D::~Rigidbody2D() {
 
 // ---- The world ------------------------------------------------------------------------------
 
-Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>()) {
+Physics2D::Physics2D(World& world)
+    : objects_(world),
+      world_(std::make_unique<b2World>(b2Vec2(0, 0))),
+      listener_(std::make_unique<Listener>()),
+      filter_(std::make_unique<Filter>()) {
   world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(filter_.get());
   // Sleeping bodies miss contacts.
   world_->SetAllowSleeping(false);
   // Bodies are only ever placed, never pushed: there is no impact time to solve for.
@@ -144,8 +172,7 @@ void Physics2D::applyMoves() {
 }
 
 Physics2D::BodyEntry& Physics2D::bodyFor(GameObject& object) {
-  for (auto& entry : bodies_)
-    if (entry.object == &object) return entry;
+  if (auto it = bodyOf_.find(&object); it != bodyOf_.end()) return *it->second;
   Rigidbody2D* rb = object.get<Rigidbody2D>();
   b2BodyDef def;
   // Box2D reports contacts only where one body is dynamic, so everything that moves is dynamic.
@@ -157,10 +184,32 @@ Physics2D::BodyEntry& Physics2D::bodyFor(GameObject& object) {
   Vec3 p = object.position(degrees);
   def.position = {p.x, p.y};
   def.angle = degrees * kRadiansPerDegree;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-  b2Body* body = world_->CreateBody(&def);
-  bodies_.push_back({body, &object});
-  return bodies_.back();
+  auto entry = std::make_unique<BodyEntry>();
+  entry->object = &object;
+  entry->order = nextBodyOrder_++;
+  readHearing(*entry);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(entry.get());
+  entry->body = world_->CreateBody(&def);
+  bodyOf_[&object] = entry.get();
+  bodies_.push_back(std::move(entry));
+  return *bodies_.back();
+}
+
+uint32_t Physics2D::nameNumber(std::string_view name) {
+  auto [it, added] = names_.try_emplace(std::string(name), static_cast<uint32_t>(names_.size()));
+  return it->second;
+}
+
+void Physics2D::readHearing(BodyEntry& entry) {
+  entry.name = nameNumber(entry.object->name());
+  entry.hearsAll = false;
+  entry.heard.clear();
+  for (auto& c : entry.object->components()) {
+    if (!c->hearsTriggerEnter()) continue;
+    std::span<const std::string_view> partners = c->triggerPartners();
+    if (partners.empty()) entry.hearsAll = true;
+    for (std::string_view partner : partners) entry.heard.push_back(nameNumber(partner));
+  }
 }
 
 void Physics2D::add(Collider2D& collider) {
@@ -173,7 +222,12 @@ void Physics2D::add(Collider2D& collider) {
   }
   collider.body_ = entry.body;
   collider.makeFixtures(*collider.body_);
+  newContacts_ = true;
   collider.lastLive_ = true;
+  collider.order_ = nextColliderOrder_++;
+  // A collider switched off before it joined has its fixtures made as if on; the next look at the
+  // colliders' flags sets them.
+  if (!collider.enabled()) collidersDue_ = true;
   colliders_.push_back(&collider);
 }
 
@@ -189,34 +243,77 @@ void Physics2D::remove(Collider2D& collider) {
 
 void Physics2D::dropBodyIfUnused(b2Body* body) {
   if (!body || body->GetFixtureList()) return;
-  bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [body](const BodyEntry& e) { return e.body == body; }),
-                bodies_.end());
+  auto it = std::find_if(bodies_.begin(), bodies_.end(), [body](const auto& e) { return e->body == body; });
+  if (it != bodies_.end()) {
+    BodyEntry* entry = it->get();
+    due_.erase(std::remove(due_.begin(), due_.end(), entry), due_.end());
+    bodyOf_.erase(entry->object);
+    bodies_.erase(it);
+  }
   world_->DestroyBody(body);
+}
+
+void Physics2D::refilter(GameObject& object) {
+  auto it = bodyOf_.find(&object);
+  if (it == bodyOf_.end()) return;
+  readHearing(*it->second);
+  for (b2Fixture* f = it->second->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+void Physics2D::queueBodies(const GameObject& object) {
+  if (auto it = bodyOf_.find(&object); it != bodyOf_.end() && !it->second->due) {
+    it->second->due = true;
+    due_.push_back(it->second);
+  }
+  for (const GameObject* child : object.children()) queueBodies(*child);
+}
+
+void Physics2D::syncBody(BodyEntry& entry, bool angles) {
+  b2Body* b = entry.body;
+  GameObject* object = entry.object;
+  if (angles) {
+    float degrees;
+    Vec3 p = object->position(degrees);
+    float angle = entry.turns ? degrees * kRadiansPerDegree : 0.0f;
+    if (b->GetPosition().x != p.x || b->GetPosition().y != p.y || b->GetAngle() != angle) {
+      b->SetTransform({p.x, p.y}, angle);
+      newContacts_ = true;
+    }
+  } else {
+    Vec3 p = object->position();
+    if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) {
+      b->SetTransform({p.x, p.y}, 0);
+      newContacts_ = true;
+    }
+  }
+  bool active = object->activeInHierarchy();
+  if (b->IsEnabled() != active) {
+    b->SetEnabled(active);
+    if (active) newContacts_ = true;
+  }
 }
 
 void Physics2D::sync() {
   // While nothing is turned, and nothing was at the last sync, every body's angle is 0 already:
-  // only positions are compared, as on the classic scene's every line cast. (Bodies are made in
-  // create hooks, which run in the engine's world only, so the first body's world is everyone's.)
-  bool turned = !bodies_.empty() && bodies_.front().object->world().anyTurned();
+  // only positions are compared, as on the classic scene's every line cast.
+  bool turned = !bodies_.empty() && objects_.anyTurned();
   bool angles = turned || turnedAtLastSync_;
   turnedAtLastSync_ = turned;
-  for (auto& entry : bodies_) {
-    b2Body* b = entry.body;
-    GameObject* object = entry.object;
-    if (angles) {
-      float degrees;
-      Vec3 p = object->position(degrees);
-      float angle = entry.turns ? degrees * kRadiansPerDegree : 0.0f;
-      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y || b->GetAngle() != angle)
-        b->SetTransform({p.x, p.y}, angle);
-    } else {
-      Vec3 p = object->position();
-      if (b->GetPosition().x != p.x || b->GetPosition().y != p.y) b->SetTransform({p.x, p.y}, 0);
+  objects_.takeMoved(moved_);
+  for (const GameObject* o : moved_) queueBodies(*o);
+  if (!due_.empty()) {
+    // Each body's update may move its broad-phase proxy, and the order of those moves is the order
+    // in which Box2D finds new pairs (and so reports contacts): always the order the bodies were made.
+    std::sort(due_.begin(), due_.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->order < b->order; });
+    for (BodyEntry* entry : due_) {
+      entry->due = false;
+      syncBody(*entry, angles);
     }
-    bool active = object->activeInHierarchy();
-    if (b->IsEnabled() != active) b->SetEnabled(active);
+    due_.clear();
   }
+  if (!collidersDue_ && enabledChangesSeen_ == objects_.enabledChanges()) return;
+  collidersDue_ = false;
+  enabledChangesSeen_ = objects_.enabledChanges();
   for (auto* c : colliders_) {
     bool live = c->enabled();
     if (live == c->lastLive_) continue;
@@ -227,19 +324,76 @@ void Physics2D::sync() {
   }
 }
 
+namespace {
+/// Hands the broad phase's new pairs to Box2D's contact manager, leaving out at once those the
+/// filter would refuse there (after a look through the contacts a body already has).
+struct PairSieve {
+  b2ContactManager& manager;
+  b2ContactFilter& filter;
+  void AddPair(void* proxyA, void* proxyB) {
+    b2Fixture* a = static_cast<b2FixtureProxy*>(proxyA)->fixture;
+    b2Fixture* b = static_cast<b2FixtureProxy*>(proxyB)->fixture;
+    if (a->GetBody() == b->GetBody() || !filter.ShouldCollide(a, b)) return;
+    manager.AddPair(proxyA, proxyB);
+  }
+};
+}  // namespace
+
+void Physics2D::findNewContacts() {
+  b2ContactManager& manager = const_cast<b2ContactManager&>(world_->GetContactManager());
+  PairSieve sieve{manager, *filter_};
+  manager.m_broadPhase.UpdatePairs(&sieve);
+}
+
 std::vector<Physics2D::Contact> Physics2D::step(World& /*world*/) {
   applyMoves();
   sync();
   listener_->begun.clear();
-  world_->Step(static_cast<float>(GameClock::kStep), 1, 1);
+  // What b2World::Step does, in its order, for bodies that are only ever placed: new pairs when
+  // fixtures were made or bodies placed or enabled since the last step, the contacts' update
+  // (which reports the new ones), and the pairs of whatever moved on since. Its solver is left
+  // out: no body ever has a velocity and every fixture is a sensor, so it would move nothing,
+  // while timing every body with the system clock.
+  if (newContacts_) findNewContacts();
+  newContacts_ = false;
+  const_cast<b2ContactManager&>(world_->GetContactManager()).Collide();
+  findNewContacts();
   return std::move(listener_->begun);
 }
 
+namespace {
+/// The colliders whose shapes hold a point, asked of the broad phase rather than of every collider.
+struct Holders : b2QueryCallback {
+  explicit Holders(Vec2 at) : point(toB2(at)) {}
+  bool ReportFixture(b2Fixture* f) override {
+    Collider2D* c = colliderOf(f);
+    if (c && c->layer != kIgnoreLineCasts && c->live() && f->TestPoint(point)) found.push_back(c);
+    return true;
+  }
+  b2Vec2 point;
+  std::vector<Collider2D*> found;
+};
+}  // namespace
+
 std::vector<Collider2D*> Physics2D::overlapPoint(Vec2 point) const {
-  std::vector<Collider2D*> out;
-  for (auto* c : colliders_)
-    if (c->layer != kIgnoreLineCasts && c->live() && c->contains(point)) out.push_back(c);
+  // The broad phase knows only bodies brought up to date.
+  const_cast<Physics2D*>(this)->sync();
+  Holders holders(point);
+  world_->QueryAABB(&holders, b2AABB{toB2(point), toB2(point)});
+  std::vector<Collider2D*>& out = holders.found;
+  auto earlier = [](const Collider2D* a, const Collider2D* b) { return a->order_ < b->order_; };
+  std::sort(out.begin(), out.end(), earlier);
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+Collider2D* Physics2D::firstHolding(Vec2 point) const {
+  Holders holders(point);
+  world_->QueryAABB(&holders, b2AABB{toB2(point), toB2(point)});
+  Collider2D* first = nullptr;
+  for (auto* c : holders.found)
+    if (!first || c->order_ < first->order_) first = c;
+  return first;
 }
 
 Collider2D* Physics2D::linecast(Vec2 from, Vec2 to) const {
@@ -247,8 +401,7 @@ Collider2D* Physics2D::linecast(Vec2 from, Vec2 to) const {
   // bodies in this tick are not applied until the step.
   const_cast<Physics2D*>(this)->sync();
   // Box2D's ray cast misses a shape that holds the start point, so ask for that first.
-  for (auto* c : colliders_)
-    if (c->layer != kIgnoreLineCasts && c->live() && c->contains(from)) return c;
+  if (Collider2D* holder = firstHolding(from)) return holder;
   if (from == to) return nullptr;
 
   struct Closest : b2RayCastCallback {

@@ -2,7 +2,11 @@
 // 2D physics over Box2D: colliders, triggers, bodies moved to a position in a physics tick,
 // trigger-enter contacts and line casts. No collision response is ever wanted, so every Box2D
 // fixture is a sensor; "is trigger" is our own flag.
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -51,6 +55,8 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   bool registered_ = false;
   bool lastLive_ = true;
+  // Registered before every collider with a higher number: the order line casts prefer.
+  uint64_t order_ = 0;
 };
 
 /// A box collider, turned with its object (its offset lies in the object's own axes).
@@ -96,10 +102,15 @@ class Rigidbody2D : public Component {
   Vec2 target_;
 };
 
-/// The physics world of the engine.
+/// The physics world of the engine, over the objects of one world.
+///
+/// Bodies follow their objects: before every step and every line cast, the bodies of the objects
+/// that moved, turned, changed parent or active flag since the last look (and their descendants')
+/// are brought up to date, in the order the bodies were made, so Box2D sees exactly the moves it
+/// would see if every body were compared every time.
 class Physics2D {
  public:
-  Physics2D();
+  explicit Physics2D(World& world);
   ~Physics2D();
   Physics2D(const Physics2D&) = delete;
   Physics2D& operator=(const Physics2D&) = delete;
@@ -125,26 +136,62 @@ class Physics2D {
   void remove(Rigidbody2D& body);
   /// The colliders currently known, for debug drawing.
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
+  /// Engine use: which colliders hear the object's may have changed (it was renamed or gained a
+  /// trigger-enter hook); its contacts are looked at again in the next step.
+  void refilter(GameObject& object);
 
  private:
   /// One Box2D body per object that has colliders.
   struct BodyEntry {
-    b2Body* body;
-    GameObject* object;
+    b2Body* body = nullptr;
+    GameObject* object = nullptr;
+    /// Made before every body with a higher number.
+    uint64_t order = 0;
     /// The body's angle follows the object's world rotation (false once a tile layer's boxes join).
     bool turns = true;
+    /// Waiting in `due_` to be brought up to date.
+    bool due = false;
+    /// The object's name, as a number of `names_`.
+    uint32_t name = 0;
+    /// Whether a trigger-enter hook of the object hears any collider, else the names it hears.
+    bool hearsAll = false;
+    std::vector<uint32_t> heard;
   };
+  /// Reads the object's name and who its trigger-enter hooks hear into its entry.
+  void readHearing(BodyEntry& entry);
+  uint32_t nameNumber(std::string_view name);
   /// Moves objects whose bodies were given a position in this tick.
   void applyMoves();
   /// Brings Box2D up to date with the objects: positions, active flags, enabled colliders.
   void sync();
+  /// Box2D's search for the pairs of the proxies moved since the last one.
+  void findNewContacts();
+  /// Queues the bodies of `object` and its descendants.
+  void queueBodies(const GameObject& object);
+  void syncBody(BodyEntry& entry, bool angles);
+  /// The collider first in registration order that holds `point` (line-cast layers, live only).
+  Collider2D* firstHolding(Vec2 point) const;
   BodyEntry& bodyFor(GameObject& object);
   void dropBodyIfUnused(b2Body* body);
+  World& objects_;
   std::unique_ptr<b2World> world_;
-  std::vector<BodyEntry> bodies_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::unordered_map<const GameObject*, BodyEntry*> bodyOf_;
+  std::unordered_map<std::string, uint32_t> names_;
+  uint64_t nextBodyOrder_ = 0;
+  uint64_t nextColliderOrder_ = 0;
+  std::vector<GameObject*> moved_;
+  std::vector<BodyEntry*> due_;
+  uint64_t enabledChangesSeen_ = 0;
+  bool collidersDue_ = false;
+  // Set by exactly what sets Box2D's own flag of the same name (placing or enabling a body,
+  // making a fixture): the step then looks for new pairs before it updates the contacts.
+  bool newContacts_ = false;
   bool turnedAtLastSync_ = false;
   class Listener;
   std::unique_ptr<Listener> listener_;
+  class Filter;
+  std::unique_ptr<Filter> filter_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> rigidbodies_;
 };

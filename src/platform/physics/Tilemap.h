@@ -10,7 +10,7 @@ namespace zt {
 
 /// A grid of cells, some of which hold a tile. Cell (0,0) is the bottom-left cell; x counts
 /// columns to the right and y rows upwards.
-class Tilemap : public Component {
+class Tilemap final : public Component {
   ZT_COMPONENT(Tilemap)
  public:
   /// How walls are drawn.

@@ -9,7 +9,7 @@ namespace zt {
 /// camera is an ordinary scene object: whatever moves its object (a late frame tick following the
 /// player, say) moves the view of the frame drawn at the end of that frame. The view does not turn
 /// with the object's rotation.
-class Camera : public Component {
+class Camera final : public Component {
   ZT_COMPONENT(Camera)
  public:
   /// Half the view height in world units: the reference height (704 px) shows 2 × size units.

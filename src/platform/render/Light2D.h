@@ -9,7 +9,7 @@ namespace zt {
 /// and fading to nothing at the rim. It only shows in a scene whose camera has a `darkness` above
 /// 0: there the video module darkens the world and lets every lit light through. A light is lit
 /// while it is on, enabled, and its object active.
-class Light2D : public Component {
+class Light2D final : public Component {
   ZT_COMPONENT(Light2D)
  public:
   /// Radius of the lit disc in world units.

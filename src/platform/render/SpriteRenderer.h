@@ -8,7 +8,7 @@
 namespace zt {
 
 /// Draws one frame of a sprite sheet centred on the object, at the sheet's pixels per unit.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
   ZT_COMPONENT(SpriteRenderer)
  public:
   /// The sprite sheet (file stem under assets/sprites).

@@ -36,13 +36,11 @@ bool onShownCanvas(const GameObject& object) {
 
 std::vector<Canvas*> shownCanvases(const World& world) {
   std::vector<Canvas*> out;
-  // Asked every frame over every object: matching the kind name (Canvas has no subclasses) spares
-  // a dynamic cast per component, most of a frame's UI cost in a maze of three hundred pellets.
-  world.forEachObject([&](GameObject& o) {
-    for (auto& c : o.components())
-      if (c->kind() == Canvas::kKind)
-        if (auto* canvas = static_cast<Canvas*>(c.get()); canvas->shown()) out.push_back(canvas);
-  });
+  // Asked several times a frame: the world keeps its canvases in hierarchy order, so a maze of
+  // three hundred pellets is not walked for the handful of screens.
+  for (Component* c : world.componentsOfKind(Canvas::kKind))
+    if (auto* canvas = static_cast<Canvas*>(c); World::activeAndLive(canvas->gameObject()) && canvas->shown())
+      out.push_back(canvas);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   return out;
 }

@@ -13,7 +13,7 @@ class World;
 
 /// A UI screen. Shown while the component is enabled and its object is active (and any canvas
 /// above it is shown). Its rectangle is the whole reference screen.
-class Canvas : public Component {
+class Canvas final : public Component {
   ZT_COMPONENT(Canvas)
  public:
   /// Drawing order among canvases: higher draws later (on top); equal orders keep scene order.

@@ -10,7 +10,7 @@ namespace zt {
 
 /// Draws text in its rectangle, one line per line feed, centred vertically. Tabs advance to the
 /// next stop of four spaces.
-class Text : public Component {
+class Text final : public Component {
   ZT_COMPONENT(Text)
  public:
   /// Horizontal placement of each line in the rectangle.
