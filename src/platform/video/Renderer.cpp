@@ -247,7 +247,7 @@ class Renderer::Frame {
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
       float degrees;
-      Vec2 at = s->gameObject().position(degrees).xy();
+      Vec2 at = s->gameObject().position(degrees).xy() + s->offset;
       picture(texture, worldRect(at, size), s->color, degrees);
     }
   }
