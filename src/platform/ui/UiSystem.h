@@ -34,7 +34,8 @@ class UiSystem : public EngineSystem {
 
   /// The button keyboard navigation is on, or nullptr.
   Button* selected() const { return selected_.get(); }
-  /// Puts the selection on a button (nullptr clears it).
+  /// Puts the selection on a button (nullptr clears it); one that is not selectable loses it again
+  /// when the next frame starts.
   void select(Button* button);
   /// The text-entry field that receives typed text, or nullptr.
   InputField* focused() const { return focused_.get(); }
