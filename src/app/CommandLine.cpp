@@ -20,8 +20,8 @@ constexpr const char* kHelpFooter =
     "directory's config.json is read.\n"
     "\n"
     "Exit status: 0 when the run ends or its frames are done; 1 when the game cannot start or run\n"
-    "(no assets, no window, a scene that fails to load); 2 for a bad option or a bad input file,\n"
-    "with one line on stderr.\n";
+    "(no assets, no window, no font, a scene that fails to load); 2 for a bad option or a bad input\n"
+    "file, with one line on stderr.\n";
 
 // CLI11's messages can span lines; the program promises one line per error.
 std::string oneLine(std::string text) {
