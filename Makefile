@@ -1,10 +1,13 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-BUILD_DIR ?= build
-TEST_DIR  ?= build-test
+# `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall` takes that
+# install away again.
+BUILD_DIR   ?= build
+TEST_DIR    ?= build-test
+PREFIX      ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +28,20 @@ bench: build
 	@cmake -S . -B $(BUILD_DIR) -DZANTOR_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench_*; do echo "== $$b"; $$b; done
+
+install: build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --install $(BUILD_DIR)
+
+# Only what the last install wrote, then the game's own folders once they are empty.
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+		xargs -d '\n' -r rm -f -- < $(BUILD_DIR)/install_manifest.txt; \
+		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor"; do \
+			[ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; \
+		done; \
+		rm -f $(BUILD_DIR)/install_manifest.txt; \
+	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR)
