@@ -9,8 +9,9 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   libfontconfig-dev
-  # The install tests validate the desktop entry and the metainfo and render the man page.
-  desktop-file-utils appstream man-db
+  # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
+  # entry and the metainfo and render the man page.
+  file desktop-file-utils appstream man-db
 )
 
 missing=()
