@@ -40,11 +40,13 @@ install: build
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	@cmake --install $(BUILD_DIR)
 
-# Only what the last install wrote, then the game's own folders once they are empty.
+# Only what the last install wrote, then the game's own folders once they are empty. The list
+# names the files without DESTDIR: give the same DESTDIR as to the install.
 uninstall:
 	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
-		xargs -d '\n' -r rm -f -- < $(BUILD_DIR)/install_manifest.txt; \
-		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor"; do \
+		sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' -r rm -f --; \
+		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor" \
+			"$(DESTDIR)$(PREFIX)/share/doc/zantor-score-server"; do \
 			[ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; \
 		done; \
 		rm -f $(BUILD_DIR)/install_manifest.txt; \

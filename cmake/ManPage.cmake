@@ -2,8 +2,8 @@
 #       -DDATE=YYYY-MM-DD -P ManPage.cmake
 # Writes the man page (OUTPUT and OUTPUT.gz) from the program's own --help text and the README's
 # controls table, so the page says what the program and the README say. In the template, @OPTIONS@
-# becomes the options, @CONTROLS@ the controls and @SECTIONS@ one section per paragraph of the
-# help's closing text ("Heading: text").
+# becomes the options, @CONTROLS@ the controls, @SECTIONS@ one section per paragraph of the
+# help's closing text ("Heading: text"), and @VERSION@ and @DATE@ the release.
 cmake_minimum_required(VERSION 3.20)
 foreach(var PROGRAM README TEMPLATE OUTPUT VERSION DATE)
   if(NOT DEFINED ${var})
@@ -133,12 +133,12 @@ if(controls STREQUAL "")
   message(FATAL_ERROR "ManPage.cmake: ${README} has no controls table under '## Controls'")
 endif()
 
+# Each part ends where its template line does, so no blank line is left behind.
+string(REGEX REPLACE "\n$" "" OPTIONS "${options}")
+string(REGEX REPLACE "\n$" "" CONTROLS "${controls}")
+string(REGEX REPLACE "\n$" "" SECTIONS "${sections}")
 file(READ "${TEMPLATE}" page)
-string(REPLACE "@OPTIONS@\n" "${options}" page "${page}")
-string(REPLACE "@CONTROLS@\n" "${controls}" page "${page}")
-string(REPLACE "@SECTIONS@\n" "${sections}" page "${page}")
-string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
-string(REPLACE "@DATE@" "${DATE}" page "${page}")
+string(CONFIGURE "${page}" page @ONLY)
 string(REPLACE "${SEMI}" ";" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")
 # -n leaves the time and name out of the archive, so the same page gives the same file.

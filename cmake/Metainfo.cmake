@@ -21,13 +21,10 @@ if(DEFINED HOMEPAGE AND NOT HOMEPAGE STREQUAL "")
       <caption>The classic maze: the chomper, the pellets and the four ghosts</caption>
       <image type=\"source\" width=\"448\" height=\"704\">${base}/screenshots/zantor-classic.png</image>
     </screenshot>
-  </screenshots>
-")
+  </screenshots>")
 endif()
 
+set(WEB "${web}")
 file(READ "${TEMPLATE}" text)
-string(REPLACE "@WEB@\n" "${web}" text "${text}")
-string(REPLACE "@APP_ID@" "${APP_ID}" text "${text}")
-string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
-string(REPLACE "@DATE@" "${DATE}" text "${text}")
+string(CONFIGURE "${text}" text @ONLY)
 file(WRITE "${OUTPUT}" "${text}")

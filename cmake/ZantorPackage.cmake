@@ -1,6 +1,6 @@
 # `make package`: a .deb per component (zantor, zantor-score-server) whose dependencies are the
-# runtime libraries the programs link (dpkg-shlibdeps finds them), and one .tar.gz of everything,
-# which runs from wherever it is unpacked since the game finds its assets beside itself.
+# runtime libraries the programs link (dpkg-shlibdeps finds them), and a .tar.gz of the game, which
+# runs from wherever it is unpacked since the game finds its assets beside itself.
 set(CPACK_PACKAGE_NAME "zantor")
 set(CPACK_PACKAGE_VENDOR "The Zantor developers")
 set(CPACK_PACKAGE_CONTACT "The Zantor developers" CACHE STRING "Maintainer of the packages, \"Name <address>\"")
@@ -42,5 +42,7 @@ Takes score submissions checked with the shared secret and serves the score
 list, keeping the scores in SQLite. The systemd unit listens on 127.0.0.1:8765
 only and runs as a user of its own; installing makes the secret in
 /etc/zantor-score-server/secret.")
+
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/CPackOptions.cmake")
 
 include(CPack)
