@@ -118,7 +118,6 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
   auto last = std::chrono::steady_clock::now();
   while (true) {
     int64_t frame = engine.frame();
-    bool scriptQuit = false;
     if (options.frames && frame >= *options.frames) return 0;
     zt::Input& input = engine.input();
     input.beginFrame();
@@ -129,7 +128,8 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
     }
     if (source.player) {
       std::vector<std::string> sticks;
-      scriptQuit = source.player->apply(frame, input, &sticks);
+      // A script's quit ends the program the way a closed window or the menu's Quit does.
+      if (source.player->apply(frame, input, &sticks)) engine.requestQuit();
       for (auto& name : sticks)
         if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
     }
@@ -144,7 +144,7 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
       std::cerr << "zantor: " << *engine.sceneError() << "\n";
       return 1;
     }
-    if (scriptQuit || engine.quitRequested()) {
+    if (engine.quitRequested()) {
       if (recorder) recorder->captureQuit(frame);
       return 0;
     }

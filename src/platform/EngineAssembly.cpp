@@ -131,6 +131,10 @@ void Engine::runFrame(double realSeconds) {
   if (options_.debugDraw) dispatch(kDebugDrawHook, &Component::onDebugDraw);
   scheduler_.dropDeadOwners();
   world_.removeDestroyed(clock_.time());
+  if (quit_ && !exitPrepared_) {
+    exitPrepared_ = true;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeExit(*this);
+  }
   settings_->reportWriteFailure();
   if (onFrameEnd) onFrameEnd();
   ++frame_;
