@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "GameComponents.h"
+#include "app/AssetSearch.h"
 #include "app/InputScript.h"
 #include "app/TraceWriter.h"
+#include "app/UserDirs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
@@ -20,17 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "zantor";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "zantor";
-  return fs::current_path() / "zantor-data";
-}
-
-fs::path assetDir() {
-  if (const char* env = std::getenv("ZANTOR_ASSETS"); env && *env) return env;
-  return ZANTOR_ASSET_DIR;
-}
 
 uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
@@ -72,8 +63,15 @@ std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<T
 // The command line's options as the engine takes them; the data directory is made here.
 std::optional<StartError> engineOptionsFor(const RunOptions& options, const InputSource& source,
                                            zt::EngineOptions& engineOptions) {
-  engineOptions.assetDir = assetDir();
-  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+  std::string error;
+  auto assets = AssetSearch::forThisProgram().find(error);
+  if (!assets) return StartError{error, 1};
+  engineOptions.assetDir = *assets;
+  // A run given its own data directory takes its configuration from there alone, so a test or a
+  // replay does not change with the player's own config.json.
+  UserDirs dirs = UserDirs::fromEnvironment();
+  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : dirs.data;
+  engineOptions.configDir = options.dataDir ? fs::path() : dirs.config;
   engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;
@@ -118,7 +116,6 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
   auto last = std::chrono::steady_clock::now();
   while (true) {
     int64_t frame = engine.frame();
-    bool scriptQuit = false;
     if (options.frames && frame >= *options.frames) return 0;
     zt::Input& input = engine.input();
     input.beginFrame();
@@ -129,7 +126,8 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
     }
     if (source.player) {
       std::vector<std::string> sticks;
-      scriptQuit = source.player->apply(frame, input, &sticks);
+      // A script's quit ends the program the way a closed window or the menu's Quit does.
+      if (source.player->apply(frame, input, &sticks)) engine.requestQuit();
       for (auto& name : sticks)
         if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
     }
@@ -144,7 +142,7 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
       std::cerr << "zantor: " << *engine.sceneError() << "\n";
       return 1;
     }
-    if (scriptQuit || engine.quitRequested()) {
+    if (engine.quitRequested()) {
       if (recorder) recorder->captureQuit(frame);
       return 0;
     }

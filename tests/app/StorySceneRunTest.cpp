@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "app/GameRun.h"
@@ -118,6 +119,31 @@ TEST(StoryLevelRun, TheLastLifeEndsOnTheGameOverScreenAndTheMenu) {
   EXPECT_EQ(Result::actor(r.frame(over), "veziv")["x"], Result::actor(r.frame(last), "veziv")["x"]);
   EXPECT_EQ(r.frame(over + 121)["scene"], "menu");
   EXPECT_FALSE(r.frame(over + 121).contains("run"));
+}
+
+// A new player on a fresh data dir: the menu's Story button opens the selector, which stores one
+// unlocked level; Return starts it; a locked level cannot be entered.
+TEST(StoryLevelRun, FromTheMenuThroughTheSelectorIntoTheFirstLevel) {
+  const char* script = R"(# scene menu
+5 key Down
+6 key Return
+20 click Selector Canvas/Level Buttons/Level 3
+25 key Down
+30 key Up
+31 key Return
+50 quit
+)";
+  game_run::Runner runner;
+  Result r = runner.runScene("menu", script, 1, "");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.frame(10)["scene"], "level_selector");
+  // Down skips the locked levels: the selection lands on Back, and a locked level never loads.
+  EXPECT_EQ(r.frame(30)["scene"], "level_selector");
+  EXPECT_EQ(r.frame(49)["scene"], "level1");
+  EXPECT_EQ(r.logFrame("Level 0 Loaded!"), 31);
+  std::ifstream stored(r.dataDir / "settings.json");
+  nlohmann::json settings = nlohmann::json::parse(stored, nullptr, false);
+  EXPECT_EQ(settings["LevelsUnlocked"], 1);
 }
 
 }  // namespace
