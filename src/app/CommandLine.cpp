@@ -21,17 +21,22 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   RunOptions& o = out.options;
   CLI::App app{"Zantor: a maze-chase game", "zantor"};
   app.set_version_flag("--version", versionText());
-  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick");
+  auto* headless = app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick");
   app.add_option("--scene", o.scene, "Start scene (default: build position 0)")->type_name("NAME");
   app.add_option("--frames", o.frames, "Stop after N frames, exit 0")->type_name("N");
   std::string seedText;
   app.add_option("--seed", seedText, "Random seed (default from the clock)")->type_name("N");
-  app.add_option("--input", o.inputFile, "Play an input script instead of the devices")->type_name("FILE");
+  auto* input =
+      app.add_option("--input", o.inputFile, "Play an input script instead of the devices")->type_name("FILE");
   app.add_option("--record", o.recordFile, "Write this run's input as an input script")->type_name("FILE");
   app.add_option("--trace", o.traceFile, "Write a trace (JSON Lines)")->type_name("FILE");
   app.add_option("--data-dir", o.dataDir, "Where stored settings and other data live")->type_name("DIR");
   app.add_option("--screenshot", o.screenshotFile, "Save the last frame as PNG on exit")->type_name("FILE");
   app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
+  app.add_flag("--lockstep", o.lockstep,
+               "Before each frame read input lines from stdin up to a step; write its trace record to stdout")
+      ->needs(headless)
+      ->excludes(input);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

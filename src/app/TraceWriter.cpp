@@ -24,14 +24,16 @@ Json tidy(float v) {
 
 TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
 
-void TraceWriter::logLine(int64_t frame, std::string_view line) {
+void TraceWriter::logLine(int64_t frame, std::string_view line) { out_ << traceLogRecord(frame, line) << '\n'; }
+
+void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(engine) << '\n'; }
+
+std::string traceLogRecord(int64_t frame, std::string_view line) {
   Json record;
   record["frame"] = frame;
   record["log"] = std::string(line);
-  out_ << record.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  return record.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-
-void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(engine) << '\n'; }
 
 std::string traceFrameRecord(zt::Engine& engine) {
   const int64_t frame = engine.frame();
