@@ -68,9 +68,13 @@ bool Lockstep::beforeFrame(zt::Input& input, std::vector<std::string>* stickName
   return false;
 }
 
+Lockstep::~Lockstep() { out_.flush(); }
+
 void Lockstep::afterFrame(zt::Engine& engine) {
   out_ << traceFrameRecord(engine) << '\n';
-  out_.flush();
+  // The records of a "step K" go out together once its last frame has run: the bot waits for all
+  // of them anyway, and a write per frame would wake it K times for nothing.
+  if (framesLeft_ == 0) out_.flush();
 }
 
 void Lockstep::logLine(int64_t frame, std::string_view line) { out_ << traceLogRecord(frame, line) << '\n'; }

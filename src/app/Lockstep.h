@@ -27,7 +27,13 @@ class Lockstep {
   /// is to end instead: on `quit`, at the end of the input, or once the bot no longer reads.
   /// `stickNames` receives the names of the stick objects given values (checked by the caller).
   bool beforeFrame(zt::Input& input, std::vector<std::string>* stickNames = nullptr);
-  /// After a frame: writes `engine`'s frame record and flushes it to the bot.
+  /// Sends what is still buffered.
+  ~Lockstep();
+  Lockstep(const Lockstep&) = delete;
+  Lockstep& operator=(const Lockstep&) = delete;
+
+  /// After a frame: writes `engine`'s frame record; at the end of a step, flushes the step's
+  /// records to the bot.
   void afterFrame(zt::Engine& engine);
   /// A logged line, written as the trace writes it ({"frame":N,"log":"..."}).
   void logLine(int64_t frame, std::string_view line);

@@ -106,10 +106,13 @@ TEST(Lockstep, AnswersBeforeItReadsTheNextLine) {
   zt::test::TempDir dir;
   zt::test::PipedProcess game(lockstepArgs(dir));
   ASSERT_TRUE(game.running());
-  // Each command is sent only once the frame before it has been answered.
-  for (int64_t frame = 0; frame < 20; ++frame) {
-    ASSERT_TRUE(game.send(frame % 2 ? "axis Vertical 1\nstep\n" : "step\n"));
-    ASSERT_TRUE(readUntilFrame(game, frame)) << "no answer for frame " << frame;
+  // Each command is sent only once the frames before it have been answered, a step of three
+  // frames with all three records.
+  int64_t frame = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(game.send(i % 2 ? "axis Vertical 1\nstep 3\n" : "step\n"));
+    frame += i % 2 ? 3 : 1;
+    ASSERT_TRUE(readUntilFrame(game, frame - 1)) << "no answer for frame " << frame - 1;
   }
   game.closeInput();
   EXPECT_EQ(game.wait(), 0);
