@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ class PipedProcess {
     closeInput();
     closeOutput();
     wait();
+    std::free(buffer_);
   }
   PipedProcess(const PipedProcess&) = delete;
   PipedProcess& operator=(const PipedProcess&) = delete;
@@ -82,9 +84,10 @@ class PipedProcess {
   bool readLine(std::string& line) {
     line.clear();
     if (!out_) return false;
-    int c;
-    while ((c = std::fgetc(out_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    return c == '\n' || !line.empty();
+    ssize_t n = ::getline(&buffer_, &capacity_, out_);
+    if (n <= 0) return false;
+    line.assign(buffer_, static_cast<size_t>(buffer_[n - 1] == '\n' ? n - 1 : n));
+    return true;
   }
 
   /// Ends the child's standard input (the end of the conversation).
@@ -112,6 +115,8 @@ class PipedProcess {
   pid_t pid_ = -1;
   int in_ = -1;
   FILE* out_ = nullptr;
+  char* buffer_ = nullptr;  ///< getline's line buffer
+  size_t capacity_ = 0;
   int exitCode_ = -1;
 };
 
