@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "GameComponents.h"
+#include "app/AssetSearch.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
 #include "app/TraceWriter.h"
+#include "app/UserDirs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
@@ -21,17 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "zantor";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "zantor";
-  return fs::current_path() / "zantor-data";
-}
-
-fs::path assetDir() {
-  if (const char* env = std::getenv("ZANTOR_ASSETS"); env && *env) return env;
-  return ZANTOR_ASSET_DIR;
-}
 
 uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
@@ -76,8 +67,15 @@ std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<T
 // The command line's options as the engine takes them; the data directory is made here.
 std::optional<StartError> engineOptionsFor(const RunOptions& options, const InputSource& source,
                                            zt::EngineOptions& engineOptions) {
-  engineOptions.assetDir = assetDir();
-  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+  std::string error;
+  auto assets = AssetSearch::forThisProgram().find(error);
+  if (!assets) return StartError{error, 1};
+  engineOptions.assetDir = *assets;
+  // A run given its own data directory takes its configuration from there alone, so a test or a
+  // replay does not change with the player's own config.json.
+  UserDirs dirs = UserDirs::fromEnvironment();
+  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : dirs.data;
+  engineOptions.configDir = options.dataDir ? fs::path() : dirs.config;
   engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;
@@ -127,7 +125,6 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
   auto last = std::chrono::steady_clock::now();
   while (true) {
     int64_t frame = engine.frame();
-    bool scriptQuit = false;
     if (options.frames && frame >= *options.frames) return 0;
     zt::Input& input = engine.input();
     input.beginFrame();
@@ -137,7 +134,8 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
       if (!window->pollEvents(source.player ? discard : input)) engine.requestQuit();
     }
     std::vector<std::string> sticks;
-    if (source.player) scriptQuit = source.player->apply(frame, input, &sticks);
+    // A script's quit ends the program the way a closed window or the menu's Quit does.
+    if (source.player && source.player->apply(frame, input, &sticks)) engine.requestQuit();
     if (source.lockstep && !source.lockstep->beforeFrame(input, &sticks)) {
       // The bot is done before this frame: a replay of the recording ends after the last one run.
       if (recorder && frame > 0) recorder->captureQuit(frame - 1);
@@ -156,7 +154,7 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
       std::cerr << "zantor: " << *engine.sceneError() << "\n";
       return 1;
     }
-    if (scriptQuit || engine.quitRequested()) {
+    if (engine.quitRequested()) {
       if (recorder) recorder->captureQuit(frame);
       return 0;
     }

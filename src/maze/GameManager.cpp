@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ghosts/GhostMove.h"
+#include "ghosts/GhostScare.h"
 #include "maze/LifeIcons.h"
 #include "maze/PlayerController.h"
 #include "maze/SingleInstance.h"
@@ -44,15 +45,7 @@ const char* GameManager::stateName(GameState state) {
   return "Init";
 }
 
-GameManager* GameManager::instance() {
-  if (!_instance) {
-    if (GameManager* any = zt::findComponent<GameManager>()) {
-      _instance = any;
-      any->gameObject().markSurvivesLoad();
-    }
-  }
-  return _instance.get();
-}
+GameManager* GameManager::instance() { return adoptedInstance(_instance); }
 
 void GameManager::describe(zt::Fields& f) {
   f.value("scareLength", scareLength);
@@ -98,16 +91,14 @@ void GameManager::onSceneLoaded(const std::string& /*sceneName*/, int /*buildInd
 
 void GameManager::ScareGhosts() {
   scared = true;
-  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
-    if (GhostMove* move = ghostOf(*ghost)) move->Frighten();
+  frightenGhosts({&blinky, &pinky, &inky, &clyde});
   _timeToCalm = zt::time() + scareLength;
   zt::log("Ghosts Scared");
 }
 
 void GameManager::CalmGhosts() {
   scared = false;
-  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
-    if (GhostMove* move = ghostOf(*ghost)) move->Calm();
+  calmGhosts({&blinky, &pinky, &inky, &clyde});
   PlayerController::killstreak = 0;
 }
 

@@ -16,3 +16,15 @@ void keepSingleInstance(zt::Ref<T>& instance, T& self) {
     zt::destroy(self.gameObject());
   }
 }
+
+/// The kept instance; when there is none yet, adopts any loaded component of the kind and marks its
+/// object to survive scene loads.
+template <class T>
+T* adoptedInstance(zt::Ref<T>& instance) {
+  if (!instance)
+    if (T* any = zt::findComponent<T>()) {
+      instance = any;
+      any->gameObject().markSurvivesLoad();
+    }
+  return instance.get();
+}

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ghosts/GhostMove.h"
+#include "ghosts/GhostScare.h"
 #include "maze/GameManager.h"
 #include "maze/LifeIcons.h"
 #include "maze/SingleInstance.h"
@@ -24,8 +24,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kEnemyMovers = {"Patrol", "BabyGormMove", "patrolBigGorm", "AIMovement"};
 constexpr std::string_view kTrapMover = "trapmovement";
 
-GhostMove* ghostOf(const zt::Ref<zt::GameObject>& ghost) { return ghost ? ghost->get<GhostMove>() : nullptr; }
-
 void switchKind(zt::GameObject& object, std::string_view kind, bool on) {
   for (auto& c : object.components())
     if (c->kind() == kind) c->setEnabled(on);
@@ -42,15 +40,7 @@ void GameManagerStoryMode::resetStatics() {
   _instance = nullptr;
 }
 
-GameManagerStoryMode* GameManagerStoryMode::instance() {
-  if (!_instance) {
-    if (auto* any = zt::findComponent<GameManagerStoryMode>()) {
-      _instance = any;
-      any->gameObject().markSurvivesLoad();
-    }
-  }
-  return _instance.get();
-}
+GameManagerStoryMode* GameManagerStoryMode::instance() { return adoptedInstance(_instance); }
 
 void GameManagerStoryMode::describe(zt::Fields& f) {
   f.value("respawnX", respawnX);
@@ -127,16 +117,14 @@ void GameManagerStoryMode::enableTrapMovements() {
 
 void GameManagerStoryMode::ScareGhosts() {
   scared = true;
-  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
-    if (GhostMove* move = ghostOf(*ghost)) move->Frighten();
+  frightenGhosts({&blinky, &pinky, &inky, &clyde});
   _timeToCalm = zt::time() + scareLength;
   zt::log("Ghosts Scared");
 }
 
 void GameManagerStoryMode::CalmGhosts() {
   scared = false;
-  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
-    if (GhostMove* move = ghostOf(*ghost)) move->Calm();
+  calmGhosts({&blinky, &pinky, &inky, &clyde});
   PlayerControllerStoryMode::killstreak = 0;
 }
 

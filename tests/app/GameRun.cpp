@@ -82,27 +82,28 @@ const nlohmann::json& Result::actor(const nlohmann::json& frame, const std::stri
 }
 
 Result Runner::run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra) {
-  return start("game", script, seed, {}, extra);
+  return start("game", script, seed, {}, {}, extra);
 }
 
-Result Runner::runScene(const std::string& scene, const std::string& script, uint64_t seed,
-                        const std::string& settings) {
-  return start(scene, script, seed, settings, {});
+Result Runner::runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
+                        const std::string& config) {
+  return start(scene, script, seed, settings, config, {});
 }
 
 Result Runner::runLockstep(const std::string& commands, uint64_t seed, const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"--lockstep"};
   args.insert(args.end(), extra.begin(), extra.end());
-  return start("game", commands, seed, {}, args);
+  return start("game", commands, seed, {}, {}, args);
 }
 
 Result Runner::start(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
-                     const std::vector<std::string>& extra) {
+                     const std::string& config, const std::vector<std::string>& extra) {
   Result r;
   fs::path dir = root_.path() / ("run" + std::to_string(++count_));
   fs::create_directories(dir / "data");
   r.dataDir = dir / "data";
   if (!settings.empty()) std::ofstream(r.dataDir / "settings.json", std::ios::binary) << settings;
+  if (!config.empty()) std::ofstream(r.dataDir / "config.json", std::ios::binary) << config;
   std::ofstream(dir / "input.txt", std::ios::binary) << script;
   bool lockstep = std::find(extra.begin(), extra.end(), "--lockstep") != extra.end();
   std::vector<std::string> args = {

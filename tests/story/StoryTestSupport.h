@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "story/GameManagerStoryMode.h"
 #include "story/PlayerControllerStoryMode.h"
+#include "support/Lookups.h"
 #include "support/TestEngine.h"
 
 namespace story_test {
@@ -24,38 +25,11 @@ struct StoryEngine : zt::test::TestEngine {
     start(scene);
     framesUntil([] { return GameManagerStoryMode::gameState == GameManagerStoryMode::GameState::Game; });
   }
-
-  /// Runs frames until `done` holds (checked after each frame); returns how many ran, or -1.
-  int framesUntil(const std::function<bool()>& done, int limit = 600) {
-    for (int n = 1; n <= limit; ++n) {
-      frames(1);
-      if (done()) return n;
-    }
-    return -1;
-  }
 };
 
-/// The live object with this name; throws (failing the test) when there is none.
-inline zt::GameObject& object(std::string_view name) {
-  zt::GameObject* o = zt::find(name);
-  if (!o) throw std::runtime_error("no object \"" + std::string(name) + "\"");
-  return *o;
-}
-
-/// The component of type T on the named object; throws when either is missing.
-template <class T>
-T& component(std::string_view name) {
-  T* c = object(name).get<T>();
-  if (!c) throw std::runtime_error("object \"" + std::string(name) + "\" lacks the component");
-  return *c;
-}
-
-/// How many live objects carry this name.
-inline int countNamed(std::string_view name) {
-  int n = 0;
-  zt::Engine::current().world().forEachObject([&](zt::GameObject& o) { n += o.name() == name && !o.destroyed(); });
-  return n;
-}
+using zt::test::component;
+using zt::test::countNamed;
+using zt::test::object;
 
 /// The story player.
 inline PlayerControllerStoryMode& player() { return component<PlayerControllerStoryMode>("veziv"); }

@@ -44,6 +44,20 @@ void TestEngine::start(const std::string& scene) {
   ASSERT_FALSE(error.has_value()) << *error;
 }
 
+int TestEngine::framesUntil(const std::function<bool()>& done, int limit) {
+  for (int n = 1; n <= limit; ++n) {
+    frames(1);
+    if (done()) return n;
+  }
+  return -1;
+}
+
+int countNamed(std::string_view name) {
+  int n = 0;
+  Engine::current().world().forEachObject([&](GameObject& o) { n += o.name() == name && !o.destroyed(); });
+  return n;
+}
+
 void TestEngine::frames(int n) {
   // Events set before the call (key presses, clicks, text) belong to the first frame run.
   for (int i = 0; i < n; ++i) {

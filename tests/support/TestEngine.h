@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -51,6 +52,9 @@ class TempDir {
 /// The live, active object named `name`; a missing one fails the test and ends its process.
 GameObject& objectNamed(const std::string& name);
 
+/// How many live objects carry this name.
+int countNamed(std::string_view name);
+
 /// The asset directory of a fixture set under tests/fixtures.
 std::filesystem::path fixtureAssets(const std::string& name);
 
@@ -62,6 +66,9 @@ struct TestEngine {
   void start(const std::string& scene);
   /// Runs `n` headless frames; input events set before the call belong to the first of them.
   void frames(int n);
+  /// Runs frames until `done` holds (checked after each frame); returns how many ran, or -1 when
+  /// it still does not hold after `limit` frames.
+  int framesUntil(const std::function<bool()>& done, int limit = 600);
 
   LogCapture logs;
   TempDir data;
