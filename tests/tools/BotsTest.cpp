@@ -28,6 +28,9 @@ struct BotCase {
   int64_t maxFrames;
 };
 
+// Test names and failure messages show the bot by its file.
+void PrintTo(const BotCase& c, std::ostream* os) { *os << c.bot; }
+
 const BotCase kBots[] = {
     {"classic_bot.py", "game", "", 12000},
     {"story_bot.py", "level1", "{\"LevelsUnlocked\": 1}", 6000},
