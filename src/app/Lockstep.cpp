@@ -1,7 +1,7 @@
 #include "app/Lockstep.h"
 
-#include <csignal>
 #include <charconv>
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +33,8 @@ int64_t stepCount(const std::string& line, std::string& error) {
 }  // namespace
 
 Lockstep::Lockstep(std::istream& in, std::ostream& out) : in_(in), out_(out) { std::signal(SIGPIPE, SIG_IGN); }
+
+Lockstep::~Lockstep() { out_.flush(); }
 
 bool Lockstep::beforeFrame(zt::Input& input, std::vector<std::string>* stickNames) {
   if (!out_) return false;
@@ -67,8 +69,6 @@ bool Lockstep::beforeFrame(zt::Input& input, std::vector<std::string>* stickName
   }
   return false;
 }
-
-Lockstep::~Lockstep() { out_.flush(); }
 
 void Lockstep::afterFrame(zt::Engine& engine) {
   out_ << traceFrameRecord(engine) << '\n';

@@ -21,17 +21,16 @@ class Lockstep {
   /// Talks over `in` and `out`. A bot that stops reading makes writes fail instead of ending the
   /// process, so the run still ends cleanly and leaves its recording and trace.
   Lockstep(std::istream& in, std::ostream& out);
+  /// Sends what is still buffered.
+  ~Lockstep();
+  Lockstep(const Lockstep&) = delete;
+  Lockstep& operator=(const Lockstep&) = delete;
 
   /// Before a frame: applies the bot's input lines to `input` up to a `step` line; while frames of
   /// an earlier `step K` remain, reads nothing and keeps the held input. Returns false when the run
   /// is to end instead: on `quit`, at the end of the input, or once the bot no longer reads.
   /// `stickNames` receives the names of the stick objects given values (checked by the caller).
   bool beforeFrame(zt::Input& input, std::vector<std::string>* stickNames = nullptr);
-  /// Sends what is still buffered.
-  ~Lockstep();
-  Lockstep(const Lockstep&) = delete;
-  Lockstep& operator=(const Lockstep&) = delete;
-
   /// After a frame: writes `engine`'s frame record; at the end of a step, flushes the step's
   /// records to the bot.
   void afterFrame(zt::Engine& engine);

@@ -85,7 +85,8 @@ std::string traceFrameRecord(zt::Engine& engine) {
       if (!actor) actor = &c->tracedObject();
       if (!s.empty()) state = s;
     }
-    // Matched by kind rather than by dynamic_cast, which costs more than the rest of the walk.
+    // Matched by kind rather than by dynamic_cast, which costs more than the rest of the walk
+    // (neither class has subclasses to miss).
     std::string_view kind = c->kind();
     if (kind == zt::Canvas::kKind && c->enabled()) screens.push_back(o.name());
     if (kind == zt::Text::kKind) {

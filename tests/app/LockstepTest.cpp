@@ -44,6 +44,7 @@ TEST(Lockstep, AnswersEveryFrameWithItsTraceRecordAndEveryBadLineWithAnError) {
     ASSERT_FALSE(record.is_discarded()) << line;
     if (record.contains("error")) {
       errors.push_back(record["error"]);
+      ASSERT_FALSE(answers.empty()) << "an error before any frame";
       // Bad lines are read after the three frames of "step 3", before the fourth frame.
       EXPECT_EQ(answers.back().find("{\"frame\":2,\"time\""), 0u) << answers.back();
     } else {

@@ -45,7 +45,7 @@ TEST_P(Bots, PlayTheirLevelToTheEndAndTheirRecordingReplaysToTheSameTrace) {
   if (*c.settings) std::ofstream(dir.path() / "data" / "settings.json") << c.settings;
   const uint64_t seed = 3;
   zt::test::PipedProcess bot(
-      {"/usr/bin/env", "python3", fs::path(ZANTOR_SOURCE_DIR) / "tools" / "bots" / c.bot, "--game", ZANTOR_BINARY,
+      {"/usr/bin/env", "python3", "-B", fs::path(ZANTOR_SOURCE_DIR) / "tools" / "bots" / c.bot, "--game", ZANTOR_BINARY,
        "--assets", ZANTOR_ASSET_DIR, "--max-frames", std::to_string(c.maxFrames), "--", "--seed", std::to_string(seed),
        "--data-dir", dir.path() / "data", "--trace", dir.path() / "trace.jsonl", "--record", dir.path() / "bot.txt"});
   bot.closeInput();
