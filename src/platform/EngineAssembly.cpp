@@ -109,11 +109,15 @@ void Engine::runPhysicsTick() {
     Collider2D* a = contact.a.get();
     Collider2D* b = contact.b.get();
     if (!a || !b) continue;
+    // Every component of the object hears of the contact, even when one of them destroys the object
+    // on hearing it (a sliding rock that also kills): a destroyed object stays until the frame ends,
+    // so the contact is told to each component that was alive when the telling began.
     auto tell = [](Collider2D& self, Collider2D& other) {
       std::vector<Component*> listeners;
-      for (auto& c : self.gameObject().components()) listeners.push_back(c.get());
+      for (auto& c : self.gameObject().components())
+        if (c->lifeToken()->alive) listeners.push_back(c.get());
       for (auto* c : listeners)
-        if (c->lifeToken()->alive && c->enabled() && other.lifeToken()->alive) c->onTriggerEnter(other);
+        if (c->enabled() && other.lifeToken()->alive) c->onTriggerEnter(other);
     };
     tell(*a, *b);
     if (a->lifeToken()->alive && b->lifeToken()->alive) tell(*b, *a);
