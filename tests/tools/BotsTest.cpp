@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/GameRun.h"
-#include "support/PipedProcess.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -44,14 +44,13 @@ TEST_P(Bots, PlayTheirLevelToTheEndAndTheirRecordingReplaysToTheSameTrace) {
   fs::create_directories(dir.path() / "data");
   if (*c.settings) std::ofstream(dir.path() / "data" / "settings.json") << c.settings;
   const uint64_t seed = 3;
-  zt::test::PipedProcess bot(
-      {"/usr/bin/env", "python3", "-B", fs::path(ZANTOR_SOURCE_DIR) / "tools" / "bots" / c.bot, "--game", ZANTOR_BINARY,
-       "--assets", ZANTOR_ASSET_DIR, "--max-frames", std::to_string(c.maxFrames), "--", "--seed", std::to_string(seed),
+  const fs::path python = zt::test::programOnPath("python3");
+  ASSERT_FALSE(python.empty()) << "python3 is not on PATH: scripts/install-deps.sh installs it";
+  zt::test::ChildResult bot = zt::test::runChild(
+      {python, "-B", fs::path(ZANTOR_SOURCE_DIR) / "tools" / "bots" / c.bot, "--game", ZANTOR_BINARY, "--assets",
+       ZANTOR_ASSET_DIR, "--max-frames", std::to_string(c.maxFrames), "--", "--seed", std::to_string(seed),
        "--data-dir", dir.path() / "data", "--trace", dir.path() / "trace.jsonl", "--record", dir.path() / "bot.txt"});
-  bot.closeInput();
-  std::string said;
-  for (std::string line; bot.readLine(line);) said += line + "\n";
-  ASSERT_EQ(bot.wait(), 0) << "python3 is installed by scripts/install-deps.sh\n" << said;
+  ASSERT_EQ(bot.exitCode, 0) << bot.out << bot.err;
 
   std::string trace = readFile(dir.path() / "trace.jsonl");
   std::vector<json> frames;
@@ -68,10 +67,10 @@ TEST_P(Bots, PlayTheirLevelToTheEndAndTheirRecordingReplaysToTheSameTrace) {
   EXPECT_LE(frames.size(), static_cast<size_t>(c.maxFrames));
   const json& last = frames.back();
   if (std::string(c.scene) == "game") {
-    EXPECT_TRUE(cleared) << said;
+    EXPECT_TRUE(cleared) << bot.out;
     EXPECT_EQ(last["run"]["level"], 1) << "the maze is back, everybody a little faster";
   } else {
-    EXPECT_EQ(last["scene"], "level2") << said;
+    EXPECT_EQ(last["scene"], "level2") << bot.out;
     EXPECT_EQ(json::parse(readFile(dir.path() / "data" / "settings.json"))["LevelsUnlocked"], 2);
     // Every checkpoint's lamp was lit on the way.
     const json& before = frames[frames.size() - 2];
