@@ -1,6 +1,7 @@
 // Lock-step play through a pipe against plain headless frames: the same classic scene, seed and
-// steering, one frame per iteration. The bot is as trivial as a bot gets: it sends the steering
-// when it changes, then "step", and reads up to the frame's record.
+// steering. The bot is as trivial as a bot gets: it sends the steering when it changes, then
+// "step" (or "step 10"), and reads up to the frames' records; the cost of one frame's record is
+// timed on its own.
 #include <sched.h>
 
 #include <filesystem>
