@@ -12,6 +12,8 @@ packages=(
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
   # entry and the metainfo and render the man page.
   file desktop-file-utils appstream man-db
+  # The example bots of tools/bots and their test.
+  python3
 )
 
 missing=()

@@ -48,6 +48,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Where stored settings and other data live")->type_name("DIR");
   app.add_option("--screenshot", o.screenshotFile, "Save the last frame as PNG on exit")->type_name("FILE");
   app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
+  app.add_flag("--lockstep", o.lockstep,
+               "With --headless, a bot plays: its input from stdin, each frame's record to stdout");
   app.footer(kHelpFooter);
   try {
     app.parse(argc, argv);
@@ -74,6 +76,15 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   }
   if (!out.exitCode && o.frames && *o.frames < 0) {
     std::cerr << "zantor: --frames: expected a number of frames, 0 or more\n";
+    out.exitCode = 2;
+  }
+  // A bot's frames are ticks it steps one by one, and its input replaces every other source.
+  if (!out.exitCode && o.lockstep && !o.headless) {
+    std::cerr << "zantor: --lockstep needs --headless\n";
+    out.exitCode = 2;
+  }
+  if (!out.exitCode && o.lockstep && o.inputFile) {
+    std::cerr << "zantor: --lockstep and --input cannot be used together: the bot's lines are the input\n";
     out.exitCode = 2;
   }
   for (const auto* value : {&o.scene, &o.inputFile, &o.recordFile, &o.traceFile, &o.dataDir, &o.screenshotFile}) {
