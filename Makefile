@@ -1,12 +1,16 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-BUILD_DIR ?= build
-TEST_DIR  ?= build-test
-BENCH_DIR ?= build-bench
+# `make package` makes the .deb packages and the .tar.gz here; `make install` installs the build
+# under PREFIX (and DESTDIR) and `make uninstall` takes that install away again.
+BUILD_DIR   ?= build
+TEST_DIR    ?= build-test
+BENCH_DIR   ?= build-bench
+PACKAGE_DIR ?= build-package
+PREFIX      ?= /usr/local
 BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -34,5 +38,27 @@ bench: deps
 	      --benchmark_out=$(BENCH_DIR)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
 
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -D CPACK_OUTPUT_FILE_PREFIX="$(CURDIR)"
+
+install: build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --install $(BUILD_DIR)
+
+# Only what the last install wrote, then the game's own folders once they are empty. The list
+# names the files without DESTDIR: give the same DESTDIR as to the install.
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+		sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' -r rm -f --; \
+		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor" \
+			"$(DESTDIR)$(PREFIX)/share/doc/zantor-score-server"; do \
+			[ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; \
+		done; \
+		rm -f $(BUILD_DIR)/install_manifest.txt; \
+	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(PACKAGE_DIR)

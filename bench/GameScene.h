@@ -1,15 +1,15 @@
 #pragma once
-// The classic scene "game" as shipped, headless, for the benchmarks: a fresh engine in a data
-// directory of its own, the player steered round the maze, and the stretches of a seeded run in
-// which every actor is on the move.
+// The classic scene "game" as shipped, in an engine of its own, for the benchmarks, the trivial
+// steering they play it with, and the stretches of a seeded run in which every actor is on the move.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "StoredTable.h"
 
 #include "GameComponents.h"
 #include "ghosts/GhostMove.h"
@@ -17,17 +17,35 @@
 #include "platform/core/Engine.h"
 #include "platform/data/StoredSettings.h"
 
-/// A fresh engine in its own data directory with "game" loaded.
+/// The axis held from a frame on: a quarter turn every 90 frames (right, up, left, down), so the
+/// player keeps running round the maze.
+struct Steering {
+  const char* axis;
+  float value;
+};
+
+/// The steering of `frame`; only the one axis it names is off 0.
+inline Steering steeringAt(int64_t frame) {
+  static const Steering turns[] = {{"Horizontal", 1}, {"Vertical", 1}, {"Horizontal", -1}, {"Vertical", -1}};
+  return turns[frame / 90 % 4];
+}
+
+/// A new empty data directory under the system's temporary one.
+inline std::filesystem::path makeDataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
+/// A fresh engine in its own data directory with "game" loaded; `tableRows` rows are stored in the
+/// local high-score table first when above 0.
 struct GameScene {
-  /// `beforeLoad` runs on the new engine before the scene loads (to store a long table, say).
-  explicit GameScene(uint64_t seed, const std::function<void()>& beforeLoad = {}) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
-    dataDir = ::mkdtemp(pattern.data());
+  explicit GameScene(uint64_t seed, int tableRows = 0) {
+    dataDir = makeDataDir();
     zt::EngineOptions options;
     options.dataDir = dataDir;
     options.seed = seed;
     engine = std::make_unique<zt::Engine>(options, registerGameComponents);
-    if (beforeLoad) beforeLoad();
+    if (tableRows > 0) zt::storedSettings().setString("highscoreTable", storedTableText(tableRows));
     if (auto error = engine->startScene("game")) {
       std::fprintf(stderr, "%s\n", error->c_str());
       std::abort();
@@ -40,14 +58,12 @@ struct GameScene {
   GameScene(const GameScene&) = delete;
   GameScene& operator=(const GameScene&) = delete;
 
-  /// One headless frame, the player steered round the maze by turning every second and a half.
+  /// One headless frame, the player steered by `steeringAt`.
   void frame() {
-    static const char* const axes[] = {"Horizontal", "Vertical", "Horizontal", "Vertical"};
-    static const float values[] = {1, 1, -1, -1};
-    int turn = static_cast<int>(engine->frame() / 90 % 4);
+    Steering s = steeringAt(engine->frame());
     engine->input().setAxis("Horizontal", 0);
     engine->input().setAxis("Vertical", 0);
-    engine->input().setAxis(axes[turn], values[turn]);
+    engine->input().setAxis(s.axis, s.value);
     engine->runFrame();
     engine->input().beginFrame();
   }

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include "GameScene.h"
-#include "StoredTable.h"
 
 #include "app/TraceWriter.h"
 #include "maze/UIScript.h"
@@ -87,8 +86,7 @@ void BM_GameSceneFrameAllMovingTraced(benchmark::State& state) {
 BENCHMARK(BM_GameSceneFrameAllMovingTraced)->Unit(benchmark::kMicrosecond);
 
 void BM_HudFrame(benchmark::State& state) {
-  int rows = static_cast<int>(state.range(0));
-  GameScene scene(1, [rows] { zt::storedSettings().setString("highscoreTable", storedTableText(rows)); });
+  GameScene scene(1, static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) scene.frame();
   UIScript* hud = zt::findComponent<UIScript>();
   if (!hud) {

@@ -22,18 +22,24 @@ Json tidy(float v) {
   std::from_chars(buf, printed.ptr, value);
   return value;
 }
+
+// One value as the JSON library writes it, invalid UTF-8 replaced rather than thrown on.
+std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 }  // namespace
 
 TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
 
-void TraceWriter::logLine(int64_t frame, std::string_view line) {
+void TraceWriter::logLine(int64_t frame, std::string_view line) { out_ << traceLogRecord(frame, line) << '\n'; }
+
+void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(engine) << '\n'; }
+
+std::string traceLogRecord(int64_t frame, std::string_view line) {
   Json record;
   record["frame"] = frame;
   record["log"] = std::string(line);
-  out_ << record.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  return dumped(record);
 }
-
-void TraceWriter::frameRecord(zt::Engine& engine) { out_ << traceFrameRecord(engine) << '\n'; }
 
 std::string traceFrameRecord(zt::Engine& engine) {
   const int64_t frame = engine.frame();
@@ -70,7 +76,7 @@ std::string traceFrameRecord(zt::Engine& engine) {
       actor = nullptr;
       state.clear();
     }
-    if (!zt::World::activeAndLive(o)) continue;
+    if (!o.activeInHierarchy()) continue;
     if (!haveRun && c->traceRun(run)) haveRun = true;
     std::string s;
     if (c->traceActor(s)) {
@@ -82,16 +88,16 @@ std::string traceFrameRecord(zt::Engine& engine) {
 
   Json screens = Json::array();
   for (zt::Component* c : world.componentsOfKind(zt::Canvas::kKind))
-    if (c->enabled() && zt::World::activeAndLive(c->gameObject())) screens.push_back(c->gameObject().name());
+    if (c->enabled() && c->gameObject().activeInHierarchy()) screens.push_back(c->gameObject().name());
   Json texts = Json::object();
   for (zt::Component* c : world.componentsOfKind(zt::Text::kKind)) {
     auto* text = static_cast<zt::Text*>(c);
-    if ((frame == 0 || text->changedFrame() == frame) && zt::World::activeAndLive(c->gameObject()))
+    if ((frame == 0 || text->changedFrame() == frame) && c->gameObject().activeInHierarchy())
       texts[c->gameObject().path()] = text->text();
   }
   if (haveRun) record["run"] = std::move(run);
   if (!actors.empty()) record["actors"] = std::move(actors);
   record["screens"] = std::move(screens);
   record["texts"] = std::move(texts);
-  return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return dumped(record);
 }

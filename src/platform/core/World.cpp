@@ -72,13 +72,6 @@ GameObject* findByName(const std::vector<GameObject*>& level, std::string_view n
 }
 }  // namespace
 
-bool World::activeAndLive(const GameObject& object) {
-  if (!object.activeInHierarchy()) return false;
-  for (const GameObject* at = object.parent(); at; at = at->parent())
-    if (at->destroyed()) return false;
-  return true;
-}
-
 GameObject* World::findIn(std::string_view nameOrPath, bool includeInactive) const {
   if (nameOrPath.find('/') != std::string_view::npos) return matchPath(roots_, nameOrPath, includeInactive);
   return findByName(roots_, nameOrPath, includeInactive);

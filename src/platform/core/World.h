@@ -66,8 +66,6 @@ class World {
   void forgetStarted();
   /// Calls `visit` for every live object in hierarchy order.
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
-  /// Whether lookups see the object: active, and in no subtree marked destroyed.
-  static bool activeAndLive(const GameObject& object);
 
   /// Called when a component is marked destroyed (physics releases bodies, the scheduler ends sequences).
   std::function<void(Component&)> onComponentDestroyed;
@@ -126,7 +124,7 @@ T* World::findComponent() const {
   if constexpr (std::is_final_v<T> && requires { T::kKind; }) {
     // A final class's components are exactly those of its kind, which the world keeps listed.
     for (Component* c : componentsOfKind(T::kKind))
-      if (activeAndLive(c->gameObject())) return static_cast<T*>(c);
+      if (c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   } else {
     T* found = nullptr;
@@ -147,7 +145,7 @@ std::vector<T*> World::findComponents() const {
   std::vector<T*> out;
   if constexpr (std::is_final_v<T> && requires { T::kKind; }) {
     for (Component* c : componentsOfKind(T::kKind))
-      if (activeAndLive(c->gameObject())) out.push_back(static_cast<T*>(c));
+      if (c->gameObject().activeInHierarchy()) out.push_back(static_cast<T*>(c));
   } else {
     forEachObject([&](GameObject& o) {
       if (!o.activeInHierarchy()) return;

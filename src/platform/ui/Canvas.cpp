@@ -39,8 +39,7 @@ std::vector<Canvas*> shownCanvases(const World& world) {
   // Asked several times a frame: the world keeps its canvases in hierarchy order, so a maze of
   // three hundred pellets is not walked for the handful of screens.
   for (Component* c : world.componentsOfKind(Canvas::kKind))
-    if (auto* canvas = static_cast<Canvas*>(c); World::activeAndLive(canvas->gameObject()) && canvas->shown())
-      out.push_back(canvas);
+    if (auto* canvas = static_cast<Canvas*>(c); canvas->shown()) out.push_back(canvas);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   return out;
 }
