@@ -1,6 +1,9 @@
 // One frame of the classic scene "game" drawn by SDL's software renderer (the renderer headless
 // screenshots use), onto outputs of three sizes: the reference screen, 720p and 1080p. The scene
 // is in full play; the same frame is drawn over and over.
+#include <optional>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -9,6 +12,7 @@
 
 #include "platform/render/SpriteAssets.h"
 #include "platform/video/Renderer.h"
+#include "platform/video/TextFont.h"
 
 namespace {
 
@@ -23,6 +27,11 @@ void BM_RenderGameFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  std::optional<zt::TextFont> font = zt::TextFont::find(error);
+  if (!font) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!software) {
@@ -31,7 +40,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
     return;
   }
   {
-    zt::Renderer renderer(software);
+    zt::Renderer renderer(software, font->file);
     zt::Viewport viewport = zt::fitViewport(width, height);
     for (auto _ : state) {
       renderer.drawFrame(engine, viewport);
