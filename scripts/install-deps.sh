@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcli11-dev
+  libbox2d-dev nlohmann-json3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   libfontconfig-dev
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop

@@ -1,58 +1,53 @@
 #include "platform/data/JsonReader.h"
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/reader.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/stream.h>
 
 namespace zt {
 
 namespace {
 
-/// Passes nlohmann's SAX events on to a `JsonHandler`: the library's own parser decides what is
-/// valid, and no document is built.
-class SaxAdapter {
+/// Passes RapidJSON's SAX events on to a `JsonHandler`.
+class SaxAdapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxAdapter> {
  public:
   explicit SaxAdapter(JsonHandler& handler) : handler_(handler) {}
 
-  bool null() { return literal(); }
-  bool boolean(bool /*value*/) { return literal(); }
-  bool number_integer(int64_t value) {
-    handler_.signedInteger(value);
-    return true;
-  }
-  bool number_unsigned(uint64_t value) {
-    handler_.unsignedInteger(value);
-    return true;
-  }
-  bool number_float(double /*value*/, const std::string& /*text*/) {
+  bool Null() { return literal(); }
+  bool Bool(bool /*value*/) { return literal(); }
+  bool Int(int value) { return signedInteger(value); }
+  bool Int64(int64_t value) { return signedInteger(value); }
+  bool Uint(unsigned value) { return unsignedInteger(value); }
+  bool Uint64(uint64_t value) { return unsignedInteger(value); }
+  bool Double(double /*value*/) {
     handler_.otherNumber();
     return true;
   }
-  bool string(std::string& value) {
-    handler_.string(value);
+  bool String(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    buffer_.assign(text, length);
+    handler_.string(buffer_);
     return true;
   }
-  bool binary(nlohmann::json::binary_t& /*value*/) { return false; }
-  bool start_object(std::size_t /*elements*/) {
+  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    buffer_.assign(text, length);
+    handler_.key(buffer_);
+    return true;
+  }
+  bool StartObject() {
     handler_.beginObject();
     return true;
   }
-  bool key(std::string& name) {
-    handler_.key(name);
-    return true;
-  }
-  bool end_object() {
+  bool EndObject(rapidjson::SizeType /*members*/) {
     handler_.endObject();
     return true;
   }
-  bool start_array(std::size_t /*elements*/) {
+  bool StartArray() {
     handler_.beginArray();
     return true;
   }
-  bool end_array() {
+  bool EndArray(rapidjson::SizeType /*elements*/) {
     handler_.endArray();
     return true;
-  }
-  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const nlohmann::json::exception& /*e*/) {
-    return false;
   }
 
  private:
@@ -60,14 +55,38 @@ class SaxAdapter {
     handler_.literal();
     return true;
   }
+  bool signedInteger(int64_t value) {
+    handler_.signedInteger(value);
+    return true;
+  }
+  bool unsignedInteger(uint64_t value) {
+    handler_.unsignedInteger(value);
+    return true;
+  }
   JsonHandler& handler_;
+  std::string buffer_;
 };
+
+constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag;
+
+/// The length of a UTF-8 byte order mark at the start of `text`, which is skipped.
+size_t byteOrderMark(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 
 }  // namespace
 
 bool readJson(std::string_view text, JsonHandler& handler) {
+  text.remove_prefix(byteOrderMark(text));
+  rapidjson::MemoryStream in(text.data(), text.size());
   SaxAdapter adapter(handler);
-  return nlohmann::json::sax_parse(text, &adapter);
+  rapidjson::Reader reader;
+  return !reader.Parse<kFlags>(in, adapter).IsError();
+}
+
+bool readJsonInPlace(std::string& text, JsonHandler& handler) {
+  rapidjson::InsituStringStream in(text.data() + byteOrderMark(text));
+  SaxAdapter adapter(handler);
+  rapidjson::Reader reader;
+  return !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(in, adapter).IsError();
 }
 
 }  // namespace zt

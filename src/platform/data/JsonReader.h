@@ -1,8 +1,8 @@
 #pragma once
-// Reading JSON that tells what a text holds as it goes instead of building a document, for the
-// long texts of stored data: a high-score table of a hundred thousand rows is a string of a few
-// megabytes inside settings.json, and a document would hold it several times over while it is
-// read.
+// Reading JSON that tells what a text holds as it goes (RapidJSON's SAX reader) instead of building
+// a document, for the long texts of stored data: a high-score table of a hundred thousand rows is a
+// string of a few megabytes inside settings.json, which a document would hold several times over,
+// and nlohmann's own SAX parser twice more (its token and the raw text of the token).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,9 +32,13 @@ class JsonHandler {
   virtual void literal() {}
 };
 
-/// Reads `text` as one JSON value with nlohmann::json's own parser (its SAX interface), telling
-/// `handler`, and returns whether it is valid: exactly the texts a document parse accepts. A text
-/// that is not valid has been told up to the point where that shows.
+/// Reads `text` as one JSON value (RFC 8259, strings of well-formed UTF-8; a UTF-8 byte order mark
+/// before it is skipped), telling `handler`, and returns whether it is valid. A text that is not
+/// valid has been told up to the point where that shows.
 bool readJson(std::string_view text, JsonHandler& handler);
+
+/// The same, decoding strings inside `text` itself, which is left overwritten: a long string value
+/// is then never held twice while it is read.
+bool readJsonInPlace(std::string& text, JsonHandler& handler);
 
 }  // namespace zt

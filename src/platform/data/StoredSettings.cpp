@@ -75,10 +75,11 @@ class TopMembers : public JsonHandler {
 };
 
 // Parses the file's text into values; returns an error description instead when it is not ours.
-// The text is read without a document, which would hold a long stored table several times over.
-std::optional<std::string> parseInto(const std::string& text, Values& out) {
+// The text is read in place, without a document, which would hold a long stored table several
+// times over; it is left overwritten.
+std::optional<std::string> parseInto(std::string& text, Values& out) {
   TopMembers top;
-  if (!readJson(text, top)) return "not valid JSON";
+  if (!readJsonInPlace(text, top)) return "not valid JSON";
   if (!top.topIsObject) return "not a JSON object";
   // In the order of the names, as a document lists its members.
   for (auto& [key, member] : top.members) {
