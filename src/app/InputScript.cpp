@@ -8,6 +8,9 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include "platform/core/MessageText.h"
+#include "platform/scene/SceneLoader.h"
+
 namespace {
 
 bool parseFloat(const std::string& s, float& out) {
@@ -50,6 +53,8 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       } else if (word == "scene" && !value.empty()) {
         std::string rest = line.substr(line.find("scene", start) + 5);
         rest.erase(0, rest.find_first_not_of(" \t"));
+        // A replay names the scene it starts in; it must not name a file elsewhere.
+        if (!zt::isSceneName(rest)) return fail(zt::quotedText(rest, '"') + " is not a scene name");
         script.scene = rest;
       }
       continue;

@@ -53,6 +53,7 @@ TEST(InputScript, MalformedLinesNameTheirLineNumber) {
       {"0 quit now\n", "s.txt:1: quit takes nothing after it"},
       {"0 jump\n", "s.txt:1: unknown event \"jump\""},
       {"12\n", "s.txt:1: an event kind must follow the frame"},
+      {"# seed 1\n# scene ../../secret\n", "s.txt:2: \"../../secret\" is not a scene name"},
   };
   for (auto& c : cases) {
     std::string error;
