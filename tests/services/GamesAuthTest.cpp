@@ -140,9 +140,11 @@ TEST(LocalGamesService, IdIsStableAndTheAverageComesFromRecordedSessions) {
     EXPECT_EQ(record.getId(), firstId);
     EXPECT_EQ(record.getUsername(), "tester");
   }
-  StoredSettings after(data.path());
-  EXPECT_EQ(after.getInt("GamesService.sessions"), 3);
-  EXPECT_GE(after.getInt("GamesService.sessionSeconds"), 300);
+  {
+    StoredSettings after(data.path());
+    EXPECT_EQ(after.getInt("GamesService.sessions"), 3);
+    EXPECT_GE(after.getInt("GamesService.sessionSeconds"), 300);
+  }
   {
     test::ConfiguredEngine t(test::fixtureAssets("services"), nlohmann::json::object(), data.path());
     t.start("auth");
