@@ -3,6 +3,7 @@
 // transfers advance only inside HttpClient::poll(), which the frame loop calls once per frame, and
 // no call ever waits for the network.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,7 +66,13 @@ class HttpClient {
   /// Starts a POST of `jsonBody` to `url` with Content-Type: application/json.
   std::shared_ptr<HttpRequest> postJson(const std::string& url, const std::string& jsonBody);
 
-  /// Advances every transfer as far as it can go without waiting and completes finished ones.
+  /// Calls `then` from `poll` once `request` is done (at the next poll when it already is), for a
+  /// request nobody awaits. The callback is dropped, never called, when the client abandons its
+  /// transfers or is destroyed first.
+  void whenDone(std::shared_ptr<HttpRequest> request, std::function<void(const HttpRequest&)> then);
+
+  /// Advances every transfer as far as it can go without waiting, completes finished ones, then
+  /// runs the callbacks of `whenDone` whose request is done.
   void poll();
   /// Number of requests started and not yet done.
   std::size_t pending() const;
@@ -79,12 +86,14 @@ class HttpClient {
  private:
   struct Transfer;
   std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* jsonBody);
+  void advanceTransfers();
   void finish(Transfer& transfer, int curlCode);
   void release(Transfer& transfer);
 
   HttpOptions options_;
   void* multi_ = nullptr;  // CURLM*, kept opaque so users of this header need no libcurl headers
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::pair<std::shared_ptr<HttpRequest>, std::function<void(const HttpRequest&)>>> watchers_;
 };
 
 }  // namespace zt
