@@ -1,11 +1,16 @@
 #include "app/Runner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "GameComponents.h"
 #include "app/InputScript.h"
@@ -66,6 +71,20 @@ std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<T
   if (!options.traceFile) return std::nullopt;
   trace = std::make_unique<TraceWriter>(*options.traceFile);
   if (!trace->ok()) return StartError{"cannot write the trace file " + *options.traceFile, 2};
+  return std::nullopt;
+}
+
+// Opens (creating it when missing) a file the run writes only at its end, so a path that cannot
+// be written stops the run before its first frame rather than after its last. A file made only
+// for the check is removed again.
+std::optional<StartError> checkWritable(const std::optional<std::string>& path, const std::string& what) {
+  if (!path) return std::nullopt;
+  std::error_code ec;
+  bool existed = fs::exists(fs::symlink_status(*path, ec));
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return StartError{"cannot write the " + what + " " + *path + " (" + std::strerror(errno) + ")", 2};
+  ::close(fd);
+  if (!existed) ::unlink(path->c_str());
   return std::nullopt;
 }
 
@@ -186,6 +205,8 @@ int runGame(const RunOptions& options) {
   if (auto error = readInputSource(options, source)) return failed(*error);
   std::unique_ptr<TraceWriter> trace;
   if (auto error = openTrace(options, trace)) return failed(*error);
+  if (auto error = checkWritable(options.recordFile, "recording")) return failed(*error);
+  if (auto error = checkWritable(options.screenshotFile, "screenshot")) return failed(*error);
   zt::EngineOptions engineOptions;
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
