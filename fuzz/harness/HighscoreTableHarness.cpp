@@ -1,18 +1,12 @@
-#include "GameComponents.h"
-#include "harness/FuzzHarness.h"
-#include "harness/QuietLog.h"
-#include "platform/core/Engine.h"
+#include "harness/HarnessEngine.h"
 #include "platform/data/StoredSettings.h"
 #include "screens/highscoreTable.h"
 
 namespace fuzzing {
 
 std::string fuzzHighscoreTable(std::string_view input) {
-  QuietLog quiet;
-  ScratchDir data;
-  zt::EngineOptions options;
-  options.dataDir = data.path();
-  zt::Engine engine(options, registerGameComponents);
+  HarnessEngine harness;
+  zt::Engine& engine = harness.engine;
   zt::storedSettings().setString("highscoreTable", std::string(input));
   zt::GameObject& holder = engine.world().create("Game Manager");
   auto& table = holder.add<highscoreTable>();

@@ -1,19 +1,13 @@
 #include <vector>
 
-#include "GameComponents.h"
-#include "harness/FuzzHarness.h"
-#include "harness/QuietLog.h"
-#include "platform/core/Engine.h"
+#include "harness/HarnessEngine.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace fuzzing {
 
 std::string fuzzSceneLoader(std::string_view input) {
-  QuietLog quiet;
-  ScratchDir data;
-  zt::EngineOptions options;
-  options.dataDir = data.path();
-  zt::Engine engine(options, registerGameComponents);
+  HarnessEngine harness;
+  zt::Engine& engine = harness.engine;
   std::vector<zt::GameObject*> roots;
   std::string error;
   if (!engine.loader().buildSceneFromText(std::string(input), "fuzz.json", roots, error)) {
