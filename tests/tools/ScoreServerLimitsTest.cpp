@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/RawHttp.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -30,58 +29,12 @@ using scoreserver::ScoreServer;
 using scoreserver::ScoreStore;
 using scoreserver::ServerLimits;
 
-constexpr const char* kList = "GET /raravovi-score/display.php HTTP/1.1\r\nHost: scores\r\n\r\n";
+using rawhttp::readAnswer;
+using rawhttp::sendAll;
+using rawhttp::statusOf;
+constexpr const char* kList = rawhttp::kListRequest;
 
-/// A blocking loopback connection from `source` (any 127.x.y.z address is this machine) whose
-/// reads give up after `timeout`, so a server that never answers fails the test instead of hanging it.
-int connectTo(int port, const std::string& source = "127.0.0.1", std::chrono::milliseconds timeout = 10s) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  timeval tv{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool sendAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-/// One answer read from `fd`: the head and as much body as its Content-Length says; empty when
-/// the connection ended (or the read timed out) first.
-std::string readAnswer(int fd) {
-  std::string text;
-  char buffer[4096];
-  while (true) {
-    size_t headEnd = text.find("\r\n\r\n");
-    if (headEnd != std::string::npos) {
-      size_t at = text.find("Content-Length: ");
-      size_t length = at < headEnd ? std::stoul(text.substr(at + 16)) : 0;
-      if (text.size() >= headEnd + 4 + length) return text.substr(0, headEnd + 4 + length);
-    }
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return {};
-    text.append(buffer, static_cast<size_t>(n));
-  }
-}
-
-int statusOf(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0; }
+int connectTo(int port, const std::string& source = "127.0.0.1") { return rawhttp::connectFrom(port, source); }
 
 /// Whether the server has closed `fd` (a read sees the end, not a timeout).
 bool closedByServer(int fd) {
