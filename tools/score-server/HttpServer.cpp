@@ -28,6 +28,7 @@ constexpr std::chrono::milliseconds kSweepInterval{50};
 // read and dropped for this long, so closing does not reset the connection before the answer is read.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kReadChunk = 16384;
+constexpr int kChunksPerTurn = 8;
 // Descriptors kept free for the database, the log and the listening socket itself.
 constexpr std::size_t kSpareDescriptors = 32;
 
@@ -324,7 +325,8 @@ void HttpServer::close(Connection& c) {
 
 void HttpServer::onReadable(Connection& c) {
   char buffer[kReadChunk];
-  while (true) {
+  // A few chunks per turn: a client sending as fast as loopback allows must not hold the loop.
+  for (int chunk = 0; chunk < kChunksPerTurn; ++chunk) {
     ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       if (c.state == Connection::State::Lingering) continue;  // dropped unread

@@ -165,7 +165,11 @@ class SceneLoader::Build {
     }
     if (j.contains("rotation")) {
       if (!j["rotation"].is_number()) fail(o.path(), "", "rotation", "expected degrees as a number");
-      o.setLocalRotation(j["rotation"].get<float>());
+      try {
+        o.setLocalRotation(toFloat(j["rotation"], " of degrees"));
+      } catch (const std::invalid_argument& e) {
+        fail(o.path(), "", "rotation", e.what());
+      }
     }
     if (j.contains("components")) {
       if (!j["components"].is_array()) fail(o.path(), "", "components", "expected a list of components");

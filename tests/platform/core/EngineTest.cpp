@@ -262,6 +262,8 @@ TEST(EngineFrame, SceneErrorsAreOneLineEach) {
       {R"({"objects":[{"template":"far_away"}]})", "far_away.json: not valid JSON (number overflow parsing '1e999')"},
       {R"({"objects":[{"name":"A","position":[0, 1e300]}]})",
        "field 'position': number for y is out of the float range"},
+      {R"({"objects":[{"name":"A","rotation":-1e39}]})",
+       "field 'rotation': number of degrees is out of the float range"},
       // Names are quoted with their line feeds and quotes escaped, so the error stays one line.
       {R"({"objects":[{"name":"A\nB","components":[{"type":"Pro'be"}]}]})",
        R"(object 'A\nB': component 'Pro\'be': unknown component type)"},
