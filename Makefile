@@ -1,13 +1,17 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 # `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
-# libFuzzer target for FUZZ_SECONDS (default 60).
-BUILD_DIR ?= build
-TEST_DIR  ?= build-test
-CLANG_DIR ?= build-clang
+# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages and the
+# .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
+# takes that install away again.
+BUILD_DIR   ?= build
+TEST_DIR    ?= build-test
+CLANG_DIR   ?= build-clang
+PACKAGE_DIR ?= build-package
+PREFIX      ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clang-check fuzz clean
+.PHONY: deps build run test bench clang-check fuzz package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -40,5 +44,27 @@ clang-check: deps
 fuzz: clang-check
 	@BUILD_DIR=$(CLANG_DIR) ./scripts/fuzz.sh
 
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -D CPACK_OUTPUT_FILE_PREFIX="$(CURDIR)"
+
+install: build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --install $(BUILD_DIR)
+
+# Only what the last install wrote, then the game's own folders once they are empty. The list
+# names the files without DESTDIR: give the same DESTDIR as to the install.
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+		sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' -r rm -f --; \
+		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor" \
+			"$(DESTDIR)$(PREFIX)/share/doc/zantor-score-server"; do \
+			[ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; \
+		done; \
+		rm -f $(BUILD_DIR)/install_manifest.txt; \
+	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(CLANG_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(CLANG_DIR) $(PACKAGE_DIR)

@@ -37,6 +37,13 @@ void InGameScreens::describe(zt::Fields& f) {
   f.method("ToggleErrorMsg", [this](const std::string& s) { ToggleErrorMsg(s); });
 }
 
+void InGameScreens::onCreate() {
+  // During play it is the only button on screen, so the selection would rest on it and Return (or
+  // a gamepad's A) would pause the game. Keyboards and gamepads pause with Escape and Start; the
+  // button is there for the pointer.
+  if (MenuButton) MenuButton->selectable = false;
+}
+
 void InGameScreens::frameTick() {
   if (!zt::input().keyDown("Escape")) return;
   if (runState() == kScores)

@@ -30,7 +30,8 @@ class InGameScreens : public zt::Component {
   zt::Ref<zt::Canvas> ScoreCanvas;     ///< score entry; holds the name's text-entry field
   zt::Ref<zt::Canvas> ErrorCanvas;     ///< score entry's error screen; its second text shows the message
   zt::Ref<zt::Canvas> GameOverCanvas;  ///< game-over screen
-  zt::Ref<zt::Button> MenuButton;      ///< in-game menu button, off while paused and in score entry
+  /// In-game menu button, off while paused and in score entry; never takes the keyboard selection.
+  zt::Ref<zt::Button> MenuButton;
 
   /// Starts another run of the ready screen for `initialDelay`.
   void H_ShowReadyScreen();
@@ -60,6 +61,7 @@ class InGameScreens : public zt::Component {
   bool inPlay() const { return runState() == kGame; }
 
   void describe(zt::Fields& f) override;
+  void onCreate() override;
   void frameTick() override;
 
  protected:

@@ -35,6 +35,15 @@ std::vector<std::string> splitFields(std::string_view text) {
   return fields;
 }
 
+std::string listHost() { return zt::Engine::current().config().get("score.listHost"); }
+
+/// Why the list host setting gives no address to ask (the error row's text), or empty when it does.
+std::string listHostProblem(const std::string& host) {
+  if (host.empty()) return "no list host is configured (score.listHost)";
+  if (!isScoreHost(host)) return "the configured list host was refused: score.listHost must be host or host:port";
+  return {};
+}
+
 }  // namespace
 
 std::optional<ScoreManager::Score> ScoreManager::Score::parse(std::string name, std::string_view text) {
@@ -93,8 +102,8 @@ void ScoreManager::describe(zt::Fields& f) {
 }
 
 void ScoreManager::onCreate() {
-  std::string host = zt::Engine::current().config().get("score.listHost");
-  if (isScoreHost(host))
+  std::string host = listHost();
+  if (listHostProblem(host).empty())
     TopScoresURL = "http://" + host + "/raravovi-score/display.php";
   else
     zt::log("The setting score.listHost must be host or host:port, not \"" + host + "\"; scores cannot be read");
@@ -115,7 +124,7 @@ zt::Sequence ScoreManager::ReadScoresFromDB() {
   std::string error;
   std::string body;
   if (TopScoresURL.empty()) {
-    error = "no list host is configured";
+    error = listHostProblem(listHost());
   } else {
     auto request = zt::http().get(TopScoresURL);
     co_await request;

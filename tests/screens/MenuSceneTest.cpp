@@ -128,6 +128,8 @@ TEST_F(MenuScene, SourceCodeOpensTheConfiguredPageOnlyInAWindow) {
 
 TEST_F(MenuScene, QuitPostsTheSessionRecordLogsOutAndEndsAtOnce) {
   httptest::LoopbackHttpServer db;
+  // A new connection per request, so the post made on quitting must connect first.
+  db.server().set_keep_alive_max_count(1);
   std::mutex mutex;
   std::vector<std::pair<std::string, std::string>> posts;
   db.server().Post(R"(/db/.*)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -147,9 +149,10 @@ TEST_F(MenuScene, QuitPostsTheSessionRecordLogsOutAndEndsAtOnce) {
   t->frames(1);
   EXPECT_TRUE(t->engine->quitRequested());
   EXPECT_EQ(test::countEvents(t->options.dataDir, "logout"), 1);
-  // The record's values were already held, so the post went out with them at once.
-  ASSERT_TRUE(test::runFramesUntil(*t->engine, [&] { return postCount() == 2; }));
-  t.reset();  // closes the client's kept-alive connection before the server stops
+  // No frame runs after that one: the engine goes as the program does. The record's values were
+  // already held, so the post was issued at once and written out before the end.
+  t.reset();
+  ASSERT_TRUE(httptest::waitUntil([&] { return postCount() == 2; })) << postCount() << " posts";
   EXPECT_EQ(posts[1].first, "/db/ann/");
   auto record = nlohmann::ordered_json::parse(posts[1].second);
   EXPECT_EQ(record["Username"], "ann");

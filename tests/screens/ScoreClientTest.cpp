@@ -229,6 +229,23 @@ TEST(ReadScoresFromDB, FailedRequestAddsAnErrorRowAndTheDisplayStillEndsUnavaila
   EXPECT_EQ(find("Panel")->get<Text>()->text(), "999999\t\tDATABASE TEMPORARILY UNAVAILABLE\n");
 }
 
+TEST(ReadScoresFromDB, WithoutAUsableListHostTheErrorRowSaysWhyAndNamesTheSetting) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "no list host is configured (score.listHost)"},
+      {"scores.example.org/x?y", "the configured list host was refused: score.listHost must be host or host:port"},
+  };
+  for (const auto& [host, error] : cases) {
+    test::ConfiguredEngine t(test::fixtureAssets("services"), {{"score.listHost", host}});
+    t.start("list");
+    auto* manager = findComponent<ScoreManager>();
+    ASSERT_NE(manager, nullptr);
+    manager->startSequence(manager->ReadScoresFromDB());
+    t.frames(1);
+    EXPECT_EQ(rowsOf(*manager), (std::vector<Row>{{error, 1234}})) << host;
+    EXPECT_TRUE(t.logs.has(std::string("ERROR GETTING SCORES: ") + error)) << host;
+  }
+}
+
 TEST(Scores, RendersOneLinePerRowWithThreeTabsBelow1000) {
   test::TestEngine t(test::fixtureAssets("services"), registerGameComponents);
   t.start("scores");

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +59,16 @@ inline bool driveUntilDone(zt::HttpClient& client, const zt::HttpRequest& reques
     if (!request.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return request.done();
+}
+
+/// Waits, sleeping a few milliseconds at a time, until `done()` holds, for what a server thread
+/// receives after the client has gone. The deadline only keeps a broken case from hanging the
+/// suite; returns whether it held.
+inline bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return done();
 }
 
 }  // namespace httptest

@@ -14,7 +14,9 @@
 //  7. late frame ticks, after every frame tick and after the timed sequences (a camera following
 //     the player sees where the player went this frame), then, only with debug drawing on, the
 //     debug-draw hooks;
-//  8. objects destroyed in this frame are removed;  9. trace record and rendering (by the runner).
+//  8. objects destroyed in this frame are removed; after a quit was asked for, the systems'
+//     last words (`beforeExit`: the web client writes out its requests);
+//  9. trace record and rendering (by the runner).
 // Ticks, trigger-enter and pointer hooks reach only components that are enabled, on active objects
 // and not destroyed; a component that was disabled before it started gets its on-start hook in
 // step 3 of the first frame in which it is enabled on an active object.
@@ -50,6 +52,10 @@ class EngineSystem {
   virtual void afterInput(Engine& /*engine*/) {}
   /// Frame step 6, before timed sequences resume (web requests complete here).
   virtual void beforeSequences(Engine& /*engine*/) {}
+  /// Once, at the end of the frame after which the program ends (a quit was asked for): the last
+  /// chance to push out what must leave, such as requests in flight. Must not hold the end up
+  /// for more than a few tens of milliseconds.
+  virtual void beforeExit(Engine& /*engine*/) {}
 };
 
 /// How an engine is set up.
@@ -58,6 +64,9 @@ struct EngineOptions {
   std::filesystem::path assetDir = ZANTOR_ASSET_DIR;
   /// Where stored settings and other data live (created if missing).
   std::filesystem::path dataDir;
+  /// Where the user's config.json lives. It is read after the data directory's config.json, which
+  /// older versions kept there, so a value in this one wins. Empty: only the data directory's.
+  std::filesystem::path configDir;
   /// The random seed.
   uint64_t seed = 1;
   /// No window and no audio device.
@@ -121,7 +130,7 @@ class Engine {
   /// Frames run so far; the frame being run while inside `runFrame`.
   int64_t frame() const { return frame_; }
 
-  /// Asks the program to end after this frame.
+  /// Asks the program to end after this frame; the frame ends with the systems' `beforeExit`.
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   /// The error of a requested scene that could not be loaded (the program then ends).
@@ -163,6 +172,7 @@ class Engine {
   std::optional<std::string> sceneError_;
   int64_t frame_ = 0;
   bool quit_ = false;
+  bool exitPrepared_ = false;
 };
 
 // ---- Services for game code ----------------------------------------------------------------

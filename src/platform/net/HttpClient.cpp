@@ -79,6 +79,7 @@ struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::size_t maxBodyBytes = 0;
+  std::size_t requestBodyBytes = 0;
   bool bodyTooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -154,6 +155,7 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
     if (transfer->headers) transfer->headers = curl_slist_append(transfer->headers, "Expect:");
     if (!transfer->headers) code = CURLE_OUT_OF_MEMORY;
     set(CURLOPT_HTTPHEADER, transfer->headers);
+    transfer->requestBodyBytes = jsonBody->size();
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(jsonBody->size()));
     set(CURLOPT_COPYPOSTFIELDS, jsonBody->data());
   }
@@ -202,6 +204,29 @@ void HttpClient::advanceTransfers() {
     release(**it);
     transfers_.erase(it);
   }
+}
+
+bool HttpClient::sendPending(std::chrono::milliseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  while (true) {
+    poll();
+    if (std::all_of(transfers_.begin(), transfers_.end(), [](const auto& t) { return written(*t); })) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    // Wakes as soon as one of the transfers' sockets can go on, or when libcurl has a timer due.
+    curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(left.count()), nullptr);
+  }
+}
+
+bool HttpClient::written(const Transfer& transfer) {
+  // The head counts once libcurl has handed it to the socket (it sends small bodies along in the
+  // same write); the upload count says how much of the body has followed.
+  long headBytes = 0;
+  curl_off_t bodyBytes = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_REQUEST_SIZE, &headBytes);
+  curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &bodyBytes);
+  return headBytes > 0 && bodyBytes >= static_cast<curl_off_t>(transfer.requestBodyBytes);
 }
 
 void HttpClient::finish(Transfer& transfer, int curlCode) {

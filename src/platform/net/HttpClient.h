@@ -1,7 +1,8 @@
 #pragma once
 // Non-blocking HTTP over libcurl's multi interface. Everything here belongs to the main thread:
 // transfers advance only inside HttpClient::poll(), which the frame loop calls once per frame, and
-// no call ever waits for the network.
+// no call waits for the network, save sendPending() for its short budget as the program ends.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ class HttpClient {
   /// Advances every transfer as far as it can go without waiting, completes finished ones, then
   /// runs the callbacks of `whenDone` whose request is done.
   void poll();
+  /// For quitting: drives the transfers in flight, for at most `budget`, until each has written
+  /// its whole request (head and body) to the network, has finished or has failed; answers are
+  /// never waited for. Returns whether every request got that far before the budget ran out.
+  bool sendPending(std::chrono::milliseconds budget);
   /// Number of requests started and not yet done.
   std::size_t pending() const;
   /// Drops every transfer in flight at once, each finishing as failed with "request abandoned".
@@ -87,6 +92,7 @@ class HttpClient {
   struct Transfer;
   std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* jsonBody);
   void advanceTransfers();
+  static bool written(const Transfer& transfer);
   void finish(Transfer& transfer, int curlCode);
   void release(Transfer& transfer);
 

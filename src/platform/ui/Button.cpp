@@ -15,6 +15,7 @@ void Button::click() {
 
 void Button::describe(Fields& f) {
   f.value("interactable", interactable);
+  f.value("selectable", selectable);
   f.value("onClick", onClick);
 }
 

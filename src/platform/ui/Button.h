@@ -14,6 +14,9 @@ class Button : public Component {
  public:
   /// A button that is not interactable ignores clicks and cannot be selected.
   bool interactable = true;
+  /// Whether keyboard and gamepad navigation may put the selection on it (and Return click it).
+  /// A button that is not selectable still answers the pointer and script clicks.
+  bool selectable = true;
   /// The calls made on a click, in order.
   std::vector<MethodBinding> onClick;
 
@@ -22,6 +25,8 @@ class Button : public Component {
   void click();
   /// Whether a click would do anything now (the same conditions as `click`).
   bool available() const;
+  /// Whether the selection may rest on it now: available and selectable.
+  bool selectableNow() const { return selectable && available(); }
 
   void describe(Fields& f) override;
 };

@@ -42,11 +42,12 @@ GameObject* controlOf(GameObject* target) {
   return nullptr;
 }
 
+/// The buttons of a canvas that the selection may rest on.
 std::vector<Button*> buttonsOf(const Canvas& canvas) {
   std::vector<Button*> out;
   for (auto* o : canvasObjects(canvas))
     for (auto* b : o->getAll<Button>())
-      if (b->available()) out.push_back(b);
+      if (b->selectableNow()) out.push_back(b);
   return out;
 }
 
@@ -67,7 +68,7 @@ std::vector<Button*> allButtons(const World& world) {
 
 /// The button a canvas offers first: its default button when that can be used, else its first.
 Button* preferredOf(const Canvas& canvas, const std::vector<Button*>& buttons) {
-  if (Button* d = canvas.defaultButton.get(); d && d->available()) return d;
+  if (Button* d = canvas.defaultButton.get(); d && d->selectableNow()) return d;
   return buttons.empty() ? nullptr : buttons.front();
 }
 
@@ -171,7 +172,7 @@ void UiSystem::afterInput(Engine& engine) {
 void UiSystem::refreshCanvases(Engine& engine) {
   std::vector<Canvas*> shown = shownCanvases(engine.world());
   if (!fieldUsable(focused_.get())) focused_ = nullptr;
-  if (selected_ && !selected_->available()) selected_ = nullptr;
+  if (selected_ && !selected_->selectableNow()) selected_ = nullptr;
   for (auto* canvas : shown) {
     bool wasShown =
         std::any_of(shownLast_.begin(), shownLast_.end(), [&](const Ref<Canvas>& c) { return c.get() == canvas; });
@@ -197,7 +198,7 @@ Button* UiSystem::firstChoice(const World& world) const {
 
 void UiSystem::clickObject(GameObject& object) {
   if (Button* button = object.get<Button>()) {
-    if (button->available()) selected_ = button;
+    if (button->selectableNow()) selected_ = button;
     button->click();
     return;
   }
@@ -272,11 +273,12 @@ void UiSystem::updateJoysticks(Engine& engine, std::optional<Vec2> pointer) {
   for (auto& drag : drags_) {
     Joystick* stick = drag.stick.get();
     std::optional<Vec2> at = drag.finger ? fingerAt(*drag.finger) : (in.pointerHeld() ? pointer : std::nullopt);
+    Vec2 held = at.value_or(Vec2());
     Vec2 value;
-    bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && at;
+    bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && at.has_value();
     if (holding) {
       Rect rect = uiRectOf(stick->gameObject());
-      value = joystickValue(toUi(*at) - rect.center(), stick->radius);
+      value = joystickValue(toUi(held) - rect.center(), stick->radius);
     }
     if (stick) stick->setPointerValue(value);
     if (!(value == drag.value)) {
@@ -326,7 +328,7 @@ void UiSystem::handleKeys(Engine& engine) {
 
 void UiSystem::moveSelection(const World& world, Vec2 direction) {
   Button* current = selected_.get();
-  if (!current || !current->available()) {
+  if (!current || !current->selectableNow()) {
     selected_ = firstChoice(world);
     return;
   }

@@ -20,7 +20,7 @@ class Joystick;
 /// The UI's frame system (added by addPlatformSystems); it runs right after input is sampled.
 ///
 /// Per frame, in order: canvases that became shown take the selection (their defaultButton, or
-/// first interactable button) and focus their first text-entry field; clicks listed in the input
+/// first selectable button) and focus their first text-entry field; clicks listed in the input
 /// (object paths from the scene root) are performed; hover hooks follow the pointer; a pointer
 /// press and release on the same control clicks it (and is added to the input's clicks so
 /// recordings hold it); joysticks follow drags (values written to the input's sticks under the
@@ -34,7 +34,8 @@ class UiSystem : public EngineSystem {
 
   /// The button keyboard navigation is on, or nullptr.
   Button* selected() const { return selected_.get(); }
-  /// Puts the selection on a button (nullptr clears it).
+  /// Puts the selection on a button (nullptr clears it); one that is not selectable loses it again
+  /// when the next frame starts.
   void select(Button* button);
   /// The text-entry field that receives typed text, or nullptr.
   InputField* focused() const { return focused_.get(); }

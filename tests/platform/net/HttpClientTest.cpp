@@ -266,6 +266,70 @@ TEST(HttpClient, AbandonAllEndsTransfersWithoutWaitingForTheServer) {
   gate.open();
 }
 
+// The budget of these cases only keeps a client that waits for answers from hanging the suite.
+constexpr std::chrono::seconds kGenerousBudget{20};
+
+TEST(HttpClient, SendPendingReturnsOnceTheRequestsAreWrittenWithoutWaitingForAnswers) {
+  Gate gate;
+  LoopbackHttpServer loopback;
+  std::mutex mutex;
+  std::vector<std::string> bodies;
+  // The server reads each whole request before the handler runs, then sits on the answer.
+  loopback.server().Post("/stats/", [&](const httplib::Request& q, httplib::Response&) {
+    {
+      std::lock_guard lock(mutex);
+      bodies.push_back(q.body);
+    }
+    gate.enter();
+  });
+  const std::string base = loopback.start();
+  auto received = [&] {
+    std::lock_guard lock(mutex);
+    return bodies.size();
+  };
+  const std::string big = "{\"Username\":\"" + std::string(200000, 'v') + "\"}";
+  {
+    zt::HttpClient client;
+    auto small = client.postJson(base + "/stats/", "{\"Username\":\"ann\"}");
+    auto large = client.postJson(base + "/stats/", big);
+    auto refused = client.postJson("http://127.0.0.1:" + std::to_string(deadPort()) + "/stats/", "{}");
+    EXPECT_TRUE(client.sendPending(kGenerousBudget));
+    EXPECT_FALSE(gate.left()) << "sendPending() waited for an answer";
+    EXPECT_FALSE(small->done());
+    EXPECT_FALSE(large->done());
+    EXPECT_TRUE(refused->failed());
+  }
+  // The client is gone, as at the end of the program; what it wrote still reaches the server.
+  httptest::waitUntil([&] { return received() == 2; });
+  gate.open();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_THAT(bodies, ::testing::UnorderedElementsAre("{\"Username\":\"ann\"}", big));
+}
+
+TEST(HttpClient, SendPendingGivesUpWhenTheBudgetRunsOut) {
+  // A peer that takes nothing: the handshake completes in the listen queue, and a small receive
+  // window and the send buffer fill long before a body this large is written.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int window = 4096;
+  setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  {
+    zt::HttpClient client;
+    auto request = client.postJson("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stats/",
+                                   std::string(16u << 20, ' '));
+    EXPECT_FALSE(client.sendPending(std::chrono::milliseconds(30)));
+    EXPECT_FALSE(request->done());
+  }
+  close(listener);
+}
+
 // --- A name lookup that does not come back -------------------------------------------------------
 //
 // libcurl resolves names in a thread of its own; removing a transfer whose lookup is still running
@@ -304,6 +368,21 @@ TEST(HttpClient, DestroyingTheClientDoesNotWaitForAPendingNameLookup) {
     EXPECT_FALSE(request->done());
   }
   EXPECT_FALSE(gate.left()) << "destroying the client waited for the name lookup";
+  gate.open();
+  gate.waitUntilLeft();
+  stalledLookupGate = nullptr;
+}
+
+TEST(HttpClient, SendPendingDoesNotWaitOutAStalledNameLookup) {
+  static Gate gate;  // as above
+  stalledLookupGate = &gate;
+  {
+    zt::HttpClient client;
+    auto request = client.postJson(std::string("http://") + kStalledHost + "/stats/", "{}");
+    EXPECT_FALSE(client.sendPending(std::chrono::milliseconds(30)));
+    EXPECT_FALSE(request->done());
+  }
+  EXPECT_FALSE(gate.left()) << "sendPending() waited for the name lookup";
   gate.open();
   gate.waitUntilLeft();
   stalledLookupGate = nullptr;

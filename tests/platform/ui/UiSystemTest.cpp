@@ -154,6 +154,25 @@ TEST(UiNavigation, ACanvasThatComesUpTakesTheSelection) {
   EXPECT_EQ(selectedName(s), "Play");
 }
 
+TEST(UiNavigation, AButtonThatIsNotSelectableIsPassedOverButAnswersThePointer) {
+  test::UiScene s("menu");
+  object(s, "Main/Play").get<Button>()->selectable = false;
+  s.frames(1);
+  EXPECT_EQ(selectedName(s), "Scores");
+  for (const char* key : {"Up", "Tab", "Tab"}) s.frameWith([&](Input& in) { in.pressKey(key); });
+  EXPECT_EQ(selectedName(s), "Scores");
+  s.said();
+  s.frameWith([](Input& in) {
+    in.setPointer(kPlay);
+    in.setPointerButton(true);
+  });
+  s.frameWith([](Input& in) { in.setPointerButton(false); });
+  EXPECT_EQ(s.said(), (Lines{"enter Play", "play 1", "play 2"}));
+  EXPECT_EQ(selectedName(s), "Scores");
+  s.frameWith([](Input& in) { in.pressKey("Return"); });
+  EXPECT_EQ(s.said(), (Lines{"scores"}));
+}
+
 TEST(UiText, ChangedFrameMovesOnlyWhenTheTextChanges) {
   test::UiScene s("menu");
   Text* label = object(s, "Main/Play/Label").get<Text>();
