@@ -33,6 +33,10 @@ inline int connectFrom(int port, const std::string& source = "127.0.0.1",
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  // The port is left to connect(), which may reuse one whose old connection to elsewhere is in
+  // TIME_WAIT; picked at bind() it may not, and a run of short connections from one address would
+  // use up the ephemeral ports within a minute.
+  ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
       ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
     ::close(fd);
