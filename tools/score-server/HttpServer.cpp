@@ -440,7 +440,8 @@ void HttpServer::answer(Connection& c, const Response& response, bool head, bool
   c.closeAfterWrite = !keepAlive;
   c.state = Connection::State::Writing;
   c.deadline = Clock::now() + limits_.writeTimeout;
-  watch(c, EPOLLOUT);
+  // Most answers fit the socket's buffer at once: waiting for writability only when one does not
+  // saves two changes of the epoll set per request.
   onWritable(c);
 }
 
@@ -457,7 +458,10 @@ void HttpServer::onWritable(Connection& c) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      watch(c, EPOLLOUT);
+      return;
+    }
     close(c);
     return;
   }
