@@ -100,6 +100,9 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       if (a.empty()) return fail("click needs an object path");
       e.kind = InputEvent::Kind::Click;
       e.name = a;
+    } else if (kind == "interrupt") {
+      if (in >> extra) return fail("interrupt takes nothing after it");
+      e.kind = InputEvent::Kind::Interrupt;
     } else if (kind == "quit") {
       if (in >> extra) return fail("quit takes nothing after it");
       e.kind = InputEvent::Kind::Quit;
@@ -128,6 +131,7 @@ bool InputScriptPlayer::apply(int64_t frame, zt::Input& input, std::vector<std::
         break;
       case InputEvent::Kind::Text: input.typeText(e.text); break;
       case InputEvent::Kind::Click: input.click(e.name); break;
+      case InputEvent::Kind::Interrupt: input.interrupt(); break;
       case InputEvent::Kind::Quit: quit = true; break;
     }
   }
@@ -159,6 +163,7 @@ void InputRecorder::capture(int64_t frame, const zt::Input& input) {
   sticks_ = input.sticks();
   if (!input.typedText().empty()) text_ += f + " text " + input.typedText() + "\n";
   for (auto& path : input.clicks()) text_ += f + " click " + path + "\n";
+  if (input.interrupted()) text_ += f + " interrupt\n";
 }
 
 void InputRecorder::captureQuit(int64_t frame) { text_ += std::to_string(frame) + " quit\n"; }

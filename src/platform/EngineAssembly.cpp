@@ -123,7 +123,9 @@ void Engine::runFrame(double realSeconds) {
   completeSceneLoad();
   runStartHooks();
   int ticks = clock_.beginFrame(realSeconds);
+  input_.setInPhysicsTick(true);
   for (int i = 0; i < ticks; ++i) runPhysicsTick();
+  input_.setInPhysicsTick(false);
   dispatch(kFrameTickHook, &Component::frameTick);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeSequences(*this);
   scheduler_.resumeDue(clock_.time(), frame_);
@@ -137,6 +139,7 @@ void Engine::runFrame(double realSeconds) {
   }
   settings_->reportWriteFailure();
   if (onFrameEnd) onFrameEnd();
+  input_.endFrame(ticks);
   ++frame_;
 }
 
