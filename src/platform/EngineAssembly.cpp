@@ -90,6 +90,7 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
   }
   activeName_ = name;
   activeIndex_ = buildIndexOf(name);
+  ++sceneLoads_;
   for (auto* root : roots) runCreateHooks(*root);
   std::vector<Component*> all = world_.componentsInOrder();
   for (auto* c : all)

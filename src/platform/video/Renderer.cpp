@@ -305,7 +305,7 @@ class Renderer::Frame {
     }
     if (InputField* field = enabledOn<InputField>(o))
       if (ui && ui->focused() == field) frameRect(rect, kFocusEdge, 2);
-    if (Joystick* stick = enabledOn<Joystick>(o)) {
+    if (Joystick* stick = enabledOn<Joystick>(o); stick && (!ui || ui->sticksShown())) {
       Vec2 c = rect.center();
       disc(c, stick->radius, Color{1, 1, 1, 0.2f});
       disc(c + stick->value() * stick->radius, stick->radius * 0.45f, Color{1, 1, 1, 0.5f});
