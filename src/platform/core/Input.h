@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/KeyBindings.h"
 #include "platform/core/Math.h"
 
 namespace zt {
@@ -108,6 +109,11 @@ class Input {
   /// one keeps its key downs and tapped axes for the next tick, a frame with ticks drops those.
   void endFrame(int physicsTicks);
 
+  /// The player's keys, which the device layer turns into game keys and axes. They stay across
+  /// frames and are not input of their own: scripts and recordings never hold them.
+  const KeyBindings& bindings() const { return bindings_; }
+  void setBindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+
   /// All axis values currently held.
   const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
   /// All joystick values currently held.
@@ -131,6 +137,7 @@ class Input {
   bool pointerPressed_ = false;
   bool pointerReleased_ = false;
   std::vector<Touch> touches_;
+  KeyBindings bindings_;
   Touch& touch(int64_t id, Vec2 position);
 };
 

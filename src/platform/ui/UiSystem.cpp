@@ -372,9 +372,14 @@ void UiSystem::handleTyping(Engine& engine) {
 }
 
 void UiSystem::handleKeys(Engine& engine) {
-  if (keysHeld_) return;
   const World& world = engine.world();
   Input& in = engine.input();
+  if (keysHeld_) {
+    // The screen listening wants the key itself: nothing else (pause, dash) acts on it meanwhile.
+    std::vector<std::string> held = in.keysDown();
+    for (auto& key : held) in.claimKey(key);
+    return;
+  }
   const bool typing = fieldUsable(focused_.get());
   // Copied: a click may change what the input holds.
   std::vector<std::string> keys = in.keysDown();

@@ -56,8 +56,9 @@ class UiSystem : public EngineSystem {
   bool sticksShown() const { return sticksShown_; }
   /// Draws on-screen sticks from now on (the window calls this when a touch screen is attached).
   void showSticks() { sticksShown_ = true; }
-  /// While set, the UI leaves the keyboard alone (no navigation, no Return, no back): a screen
-  /// listens for a key of its own, such as one to bind.
+  /// While set, the UI leaves the keyboard alone (no navigation, no Return, no back) and takes
+  /// every key press, so no game key acts on it either: a screen listens for a key of its own,
+  /// such as one to bind, in `Input::deviceKeysDown`.
   void holdKeys(bool hold) { keysHeld_ = hold; }
   bool keysHeld() const { return keysHeld_; }
 
