@@ -3,11 +3,12 @@
 #include "platform/data/StoredSettings.h"
 #include "screens/GameOptions.h"
 
-WindowSettings::WindowSettings(zt::Window& window, zt::StoredSettings& settings) : window_(window), settings_(settings) {
+WindowSettings::WindowSettings(zt::Window& window, zt::StoredSettings& settings)
+    : window_(window), settings_(settings) {
   const GameOptions& options = GameOptions::current();
   if (settings.hasKey(kWidthKey) && settings.hasKey(kHeightKey))
-    window.restore({settings.getInt(kXKey), settings.getInt(kYKey), settings.getInt(kWidthKey),
-                    settings.getInt(kHeightKey)});
+    window.restore(
+        {settings.getInt(kXKey), settings.getInt(kYKey), settings.getInt(kWidthKey), settings.getInt(kHeightKey)});
   else if (options.windowScale != 0)
     window.setScale(options.windowScale);
   // The remembered size wins over the scale at the start; choosing a scale later resizes.

@@ -21,7 +21,7 @@ class KeyBindings {
   /// What a key can be bound to.
   enum class Action { Up, Down, Left, Right, Dash, Pause };
   /// Every action, in the order the options screen lists them.
-  static constexpr std::array<Action, 6> kActions{Action::Up,   Action::Down, Action::Left,
+  static constexpr std::array<Action, 6> kActions{Action::Up,    Action::Down, Action::Left,
                                                   Action::Right, Action::Dash, Action::Pause};
   /// How many keys an action may have.
   static constexpr int kSlots = 2;
