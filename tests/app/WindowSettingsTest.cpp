@@ -1,7 +1,6 @@
 // The window as the options and the last run left it, on SDL's dummy video driver: a stored
 // placement comes back, a chosen scale resizes, F11 reaches the stored options, and the placement
 // is stored when the run ends.
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -12,21 +11,14 @@
 #include "platform/data/StoredSettings.h"
 #include "platform/video/Window.h"
 #include "screens/GameOptions.h"
+#include "support/DummyWindow.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-std::unique_ptr<zt::Window> dummyWindow() {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string error;
-  auto window = zt::Window::open(error);
-  ::unsetenv("SDL_VIDEODRIVER");
-  return window;
-}
-
 TEST(WindowSettings, APlacementStoredLastTimeComesBackAndIsStoredAgainAtTheEnd) {
   zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
-  auto window = dummyWindow();
+  auto window = zt::test::dummyWindow();
   if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
   zt::StoredSettings& settings = t.engine->settings();
   settings.setInt("WindowX", 40);
@@ -47,7 +39,7 @@ TEST(WindowSettings, APlacementStoredLastTimeComesBackAndIsStoredAgainAtTheEnd) 
 
 TEST(WindowSettings, OptionsResizeAndSwitchTheWindowAndF11ReachesTheOptions) {
   zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
-  auto window = dummyWindow();
+  auto window = zt::test::dummyWindow();
   if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
   WindowSettings kept(*window, t.engine->settings());
   GameOptions o = GameOptions::current();

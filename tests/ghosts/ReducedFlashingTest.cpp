@@ -45,14 +45,19 @@ Changes watch(zt::test::TestEngine& t, const zt::SpriteRenderer& sprite, int fra
   return c;
 }
 
+/// The classic maze with reduced flashing chosen on the Options screen, or not.
+void startMaze(zt::test::TestEngine& t, bool reduced) {
+  t.start("game");
+  GameOptions o;
+  o.reducedFlashing = reduced;
+  GameOptions::change(o);
+}
+
 TEST(ReducedFlashing, EnergizersDimSlowlyInsteadOfGoingOut) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced" : "usual");
     zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
-    t.start("game");
-    GameOptions o;
-    o.reducedFlashing = reduced;
-    GameOptions::change(o);
+    startMaze(t, reduced);
     zt::Animator* a = energizer();
     ASSERT_NE(a, nullptr);
     Changes c = watch(t, *a->get<zt::SpriteRenderer>(), 120);
@@ -69,10 +74,7 @@ TEST(ReducedFlashing, TheFrightenedBlinkIsPalerAndSlowerWhileTheGhostsTimingStay
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced" : "usual");
     zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
-    t.start("game");
-    GameOptions o;
-    o.reducedFlashing = reduced;
-    GameOptions::change(o);
+    startMaze(t, reduced);
     auto& screens = *objectNamed("UI Manager").get<InGameScreens>();
     ASSERT_GT(t.framesUntil([&] { return screens.inPlay(); }), 0);
     objectNamed("Game Manager").get<GameManager>()->ScareGhosts();

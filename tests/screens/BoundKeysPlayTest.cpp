@@ -1,7 +1,6 @@
 // Keys the player bound drive the game through the real device layer (SDL's dummy video driver,
 // no display needed): the classic player moves with them, the story player moves and dashes with
 // them, and the keys they replaced no longer do.
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -14,19 +13,12 @@
 #include "platform/video/Window.h"
 #include "screens/GameOptions.h"
 #include "screens/InGameScreens.h"
+#include "support/DummyWindow.h"
 #include "support/TestEngine.h"
 
 namespace {
 
 using zt::test::objectNamed;
-
-std::unique_ptr<zt::Window> dummyWindow() {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string error;
-  auto window = zt::Window::open(error);
-  ::unsetenv("SDL_VIDEODRIVER");
-  return window;
-}
 
 void pushKey(Uint32 type, SDL_Scancode scancode) {
   SDL_Event e{};
@@ -47,7 +39,7 @@ struct Played {
     settings.setString("KeyDash", "X");
     GameOptions::startUp();
     t.start(scene);
-    window = dummyWindow();
+    window = zt::test::dummyWindow();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
