@@ -17,16 +17,13 @@ namespace {
 using Action = zt::KeyBindings::Action;
 
 std::optional<Action> actionNamed(std::string_view name) {
-  static constexpr std::string_view names[] = {"Up", "Down", "Left", "Right", "Dash", "Pause"};
-  for (size_t i = 0; i < zt::KeyBindings::kActions.size(); ++i)
-    if (names[i] == name) return zt::KeyBindings::kActions[i];
+  for (auto action : zt::KeyBindings::kActions)
+    if (zt::KeyBindings::name(action) == name) return action;
   return std::nullopt;
 }
 
-std::string_view rowName(Action action) {
-  static constexpr std::string_view names[] = {"Key Up", "Key Down", "Key Left", "Key Right", "Key Dash", "Key Pause"};
-  return names[static_cast<size_t>(action)];
-}
+// The screen's row of an action's keys ("Key Dash").
+std::string rowName(Action action) { return "Key " + std::string(zt::KeyBindings::name(action)); }
 
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
 
@@ -166,7 +163,7 @@ void OptionsScreen::refresh() {
   setRowText("Larger Text/Value", onOff(o.largerText));
   for (auto action : zt::KeyBindings::kActions)
     for (int slot = 0; slot < zt::KeyBindings::kSlots; ++slot) {
-      std::string path = std::string(rowName(action)) + "/Key " + std::to_string(slot + 1);
+      std::string path = rowName(action) + "/Key " + std::to_string(slot + 1);
       bool waiting = listening_ && listening_->action == action && listening_->slot == slot;
       const std::string& key = o.keys.key(action, slot);
       setRowText(path, waiting ? "PRESS A KEY" : key.empty() ? "-" : key);

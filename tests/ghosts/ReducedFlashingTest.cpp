@@ -1,6 +1,7 @@
 // Reduced flashing in the classic maze as shipped: the energizers dim instead of going out, at a
 // quarter of the pace, and a frightened ghost's blink is paler and changes at most every
 // `holdSeconds`, while the ghost's own blue/white timing (what the game decides by) is untouched.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,11 @@ TEST(ReducedFlashing, TheFrightenedBlinkIsPalerAndSlowerWhileTheGhostsTimingStay
     }
     if (reduced) {
       float hold = ghost.get<FrightLook>()->holdSeconds;
-      for (size_t i = 2; i < lookTimes.size(); ++i)
-        if (looks[i] == "pale" || looks[i - 1] == "pale") EXPECT_GE(lookTimes[i] - lookTimes[i - 1], hold - 1e-6);
+      for (size_t i = 2; i < lookTimes.size(); ++i) {
+        if (looks[i] == "pale" || looks[i - 1] == "pale") {
+          EXPECT_GE(lookTimes[i] - lookTimes[i - 1], hold - 1e-6);
+        }
+      }
       EXPECT_NE(std::find(looks.begin(), looks.end(), "pale"), looks.end());
     }
   }

@@ -62,14 +62,13 @@ Vec2 KeyBindings::axes(const std::set<std::string, std::less<>>& held) const {
 }
 
 std::string KeyBindings::storedKey(Action action, int slot) {
-  static constexpr std::string_view names[] = {"Up", "Down", "Left", "Right", "Dash", "Pause"};
-  std::string key = "Key" + std::string(names[static_cast<size_t>(action)]);
+  std::string key = "Key" + std::string(name(action));
   return slot == 0 ? key : key + std::to_string(slot + 1);
 }
 
-std::string_view KeyBindings::label(Action action) {
-  static constexpr std::string_view labels[] = {"MOVE UP", "MOVE DOWN", "MOVE LEFT", "MOVE RIGHT", "DASH", "PAUSE"};
-  return labels[static_cast<size_t>(action)];
+std::string_view KeyBindings::name(Action action) {
+  static constexpr std::string_view names[] = {"Up", "Down", "Left", "Right", "Dash", "Pause"};
+  return names[static_cast<size_t>(action)];
 }
 
 }  // namespace zt

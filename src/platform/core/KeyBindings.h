@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -49,9 +48,10 @@ class KeyBindings {
 
   /// The stored-settings key of an action's slot: "KeyUp", "KeyUp2", ..., "KeyPause2".
   static std::string storedKey(Action action, int slot);
-  /// The name the options screen shows for an action ("MOVE UP", "DASH", ...).
-  static std::string_view label(Action action);
+  /// The action's own name: "Up", "Down", "Left", "Right", "Dash", "Pause".
+  static std::string_view name(Action action);
 
+  /// Whether both bind the same keys to the same slots.
   bool operator==(const KeyBindings& other) const { return keys_ == other.keys_; }
 
  private:

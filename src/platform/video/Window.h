@@ -27,10 +27,11 @@ class Renderer;
 /// over the letterbox bars). Every finger, the first included, is also listed in the input's
 /// touches under its SDL finger id, in the same pixels. Axes "Horizontal" and "Vertical" are -1,
 /// 0 or 1 from the arrows and WASD held (up is +1), else from the gamepad's d-pad, else its left
-/// stick (dead zone 0.2). The input's key bindings choose the keys (KeyBindings: arrows and
-/// WASD move, Z dashes by default) and turn them into the game's key names. Key downs use SDL key names ("Escape", "Z",
-/// "Return", "Up"; letters are capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return",
-/// Start is "Escape", X is "Z" (the dash), and the d-pad also gives "Up", "Down", "Left" and "Right".
+/// stick (dead zone 0.2). The input's key bindings choose the keys (KeyBindings: arrows and WASD
+/// move, Z dashes by default) and turn them into the game's key names. Key downs use SDL key
+/// names ("Escape", "Z", "Return", "Up"; letters are capitals); repeats are not key downs. Gamepad
+/// buttons go down as keys: A is "Return", Start is "Escape", X is "Z" (the dash), and the d-pad
+/// also gives "Up", "Down", "Left" and "Right".
 class Window {
  public:
   /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure,
