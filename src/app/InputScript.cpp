@@ -83,6 +83,9 @@ std::optional<InputEvent> parseInputEvent(std::string_view line, std::string& er
     if (a.empty()) return fail("click needs an object path");
     e.kind = InputEvent::Kind::Click;
     e.name = a;
+  } else if (kind == "interrupt") {
+    if (in >> extra) return fail("interrupt takes nothing after it");
+    e.kind = InputEvent::Kind::Interrupt;
   } else if (kind == "quit") {
     if (in >> extra) return fail("quit takes nothing after it");
     e.kind = InputEvent::Kind::Quit;
@@ -151,6 +154,7 @@ void applyInputEvent(const InputEvent& e, zt::Input& input) {
     case InputEvent::Kind::Stick: input.setStick(e.name, {e.x, e.y}); break;
     case InputEvent::Kind::Text: input.typeText(e.text); break;
     case InputEvent::Kind::Click: input.click(e.name); break;
+    case InputEvent::Kind::Interrupt: input.interrupt(); break;
     case InputEvent::Kind::Quit: break;
   }
 }
@@ -192,6 +196,7 @@ void InputRecorder::capture(int64_t frame, const zt::Input& input) {
   sticks_ = input.sticks();
   if (!input.typedText().empty()) text_ += f + " text " + input.typedText() + "\n";
   for (auto& path : input.clicks()) text_ += f + " click " + path + "\n";
+  if (input.interrupted()) text_ += f + " interrupt\n";
 }
 
 void InputRecorder::captureQuit(int64_t frame) { text_ += std::to_string(frame) + " quit\n"; }

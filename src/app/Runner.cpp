@@ -18,12 +18,14 @@
 #include "app/Lockstep.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
+#include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/scene/TextFile.h"
 #include "platform/video/Window.h"
+#include "screens/GameOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -229,12 +231,15 @@ int runGame(const RunOptions& options) {
     std::string error;
     if (!zt::SpriteAssets::of(*engine).loadSheets(error)) return failed({error, 2});
   }
+  GameOptions::startUp();
   std::unique_ptr<zt::Window> window;
   if (!options.headless) {
     std::string error;
     window = zt::Window::open(error);
     if (!window) return failed({error + " (try --headless)", 1});
   }
+  std::optional<WindowSettings> windowSettings;
+  if (window) windowSettings.emplace(*window, engine->settings());
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
 
@@ -244,11 +249,14 @@ int runGame(const RunOptions& options) {
     if (recorder) recorder->capture(engine->frame(), engine->input());
     if (trace) trace->frameRecord(*engine);
     if (source.lockstep) source.lockstep->afterFrame(*engine);
+    if (windowSettings) windowSettings->update();
     if (window) window->present(*engine);
   };
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
+  if (windowSettings) windowSettings->remember();
+  windowSettings.reset();
   window.reset();
   engine.reset();
   return exitCode;

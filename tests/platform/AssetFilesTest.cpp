@@ -89,7 +89,7 @@ TEST(AssetFiles, EverySpriteSheetParsesWithTheFramesTheGameNames) {
 
 TEST(AssetFiles, EveryAnimationNamesFramesOfItsSheetAndKnownParameters) {
   zt::SpriteLibrary library = loadSprites();
-  const std::set<std::string> boolParameters = {"Die", "Run", "Run_White"};
+  const std::set<std::string> boolParameters = {"Die", "Run", "Run_White", "Pale", "ReducedFlashing"};
   const std::set<std::string> floatParameters = {"DirX", "DirY"};
   const auto files = filesIn(kAssets / "animations", ".json");
   EXPECT_GE(files.size(), 5u);

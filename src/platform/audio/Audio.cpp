@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +37,7 @@ class AudioSystem : public EngineSystem {
     }
     Mix_ReserveChannels(1);
     open_ = true;
+    applyVolumes();
   }
 
   ~AudioSystem() override {
@@ -65,6 +68,14 @@ class AudioSystem : public EngineSystem {
 
   const std::string& music() const { return music_; }
 
+  void setVolumes(float music, float effects) {
+    musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+    applyVolumes();
+  }
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
  private:
   struct Loaded {
     std::vector<int16_t> samples;
@@ -88,8 +99,18 @@ class AudioSystem : public EngineSystem {
     return loaded.chunk;
   }
 
+  void applyVolumes() {
+    if (!open_) return;
+    auto level = [](float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); };
+    // Every channel first, then the music's own: channels opened later start at the effects' level.
+    Mix_Volume(-1, level(effectsVolume_));
+    Mix_Volume(kMusicChannel, level(musicVolume_));
+  }
+
   std::filesystem::path soundDir_;
   bool open_ = false;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   std::string music_;
   std::map<std::string, Loaded> sounds_;
   std::set<std::string> failed_;
@@ -108,6 +129,9 @@ void playSound(const std::string& name) { audio().play(name, -1, 0); }
 void playMusic(const std::string& name, bool loop) { audio().playMusic(name, loop); }
 void stopMusic() { audio().stopMusic(); }
 std::string currentMusic() { return audio().music(); }
+void setVolumes(float music, float effects) { audio().setVolumes(music, effects); }
+float musicVolume() { return audio().musicVolume(); }
+float effectsVolume() { return audio().effectsVolume(); }
 void prepareAudio() { audio(); }
 
 }  // namespace zt

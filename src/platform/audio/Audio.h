@@ -15,6 +15,12 @@ void playMusic(const std::string& name, bool loop);
 void stopMusic();
 /// The name of the music playing, or empty.
 std::string currentMusic();
+/// Sets the music's and the effects' loudness, each 0 (silent) to 1 (full); kept without a device
+/// too, so a headless run knows what would be heard.
+void setVolumes(float music, float effects);
+/// The loudness of the music and of the effects last set (1 until set).
+float musicVolume();
+float effectsVolume();
 /// Sets up the audio system now. Called from on-create hooks, so that a sound first played by a
 /// button does not add a frame system while the frame is running them.
 void prepareAudio();

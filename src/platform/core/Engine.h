@@ -120,6 +120,8 @@ class Engine {
   /// The name and build position of the scene loaded last (-1 when it is not in the build list).
   const std::string& activeSceneName() const { return activeName_; }
   int activeSceneIndex() const { return activeIndex_; }
+  /// How many scenes have loaded so far (the start scene is the first).
+  int64_t sceneLoads() const { return sceneLoads_; }
 
   /// Loads the start scene at once, before the first frame; returns the error text on failure.
   std::optional<std::string> startScene(std::string_view name);
@@ -169,6 +171,7 @@ class Engine {
   std::optional<std::string> pendingScene_;
   std::string activeName_;
   int activeIndex_ = -1;
+  int64_t sceneLoads_ = 0;
   std::optional<std::string> sceneError_;
   int64_t frame_ = 0;
   bool quit_ = false;

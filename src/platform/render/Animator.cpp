@@ -36,7 +36,13 @@ void Animator::onCreate() {
 
 void Animator::frameTick() {
   if (!playback_) return;
-  show(playback_->update(floats_, bools_, deltaTime()));
+  if (sharedBools_.empty()) {
+    show(playback_->update(floats_, bools_, deltaTime()));
+    return;
+  }
+  std::map<std::string, bool> bools = sharedBools_;
+  for (auto& [name, value] : bools_) bools[name] = value;
+  show(playback_->update(floats_, bools, deltaTime()));
 }
 
 void Animator::show(const std::string& frame) {

@@ -240,10 +240,11 @@ class Renderer::Frame {
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
     SpriteAssets& assets = SpriteAssets::of(engine_);
     for (auto* s : sprites) {
-      const SpriteSheet* sheet = assets.sheet(s->sheet);
-      const SpriteFrame* frame = assets.frame(s->sheet, s->frameName());
+      const std::string& drawn = assets.drawnSheet(s->sheet);
+      const SpriteSheet* sheet = assets.sheet(drawn);
+      const SpriteFrame* frame = assets.frame(drawn, s->frameName());
       if (!sheet || !frame) continue;
-      SDL_Texture* texture = owner_.spriteTexture(SpriteAssets::of(engine_), s->sheet, s->frameName());
+      SDL_Texture* texture = owner_.spriteTexture(assets, drawn, s->frameName());
       if (!texture) continue;
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
@@ -289,8 +290,10 @@ class Renderer::Frame {
     Image* image = enabledOn<Image>(o);
     if (image) {
       SDL_Texture* texture = nullptr;
-      if (!image->sheet.empty() && !image->frame.empty() && SpriteAssets::of(engine_).frame(image->sheet, image->frame))
-        texture = owner_.spriteTexture(SpriteAssets::of(engine_), image->sheet, image->frame);
+      SpriteAssets& assets = SpriteAssets::of(engine_);
+      const std::string& drawn = image->sheet.empty() ? image->sheet : assets.drawnSheet(image->sheet);
+      if (!drawn.empty() && !image->frame.empty() && assets.frame(drawn, image->frame))
+        texture = owner_.spriteTexture(assets, drawn, image->frame);
       if (texture)
         picture(texture, rect, image->color);
       else if (image->sheet.empty())
@@ -306,7 +309,7 @@ class Renderer::Frame {
     }
     if (InputField* field = enabledOn<InputField>(o))
       if (ui && ui->focused() == field) frameRect(rect, kFocusEdge, 2);
-    if (Joystick* stick = enabledOn<Joystick>(o)) {
+    if (Joystick* stick = enabledOn<Joystick>(o); stick && (!ui || ui->sticksShown())) {
       Vec2 c = rect.center();
       disc(c, stick->radius, Color{1, 1, 1, 0.2f});
       disc(c + stick->value() * stick->radius, stick->radius * 0.45f, Color{1, 1, 1, 0.5f});
@@ -317,8 +320,6 @@ class Renderer::Frame {
   void drawText(const Text& text, const Rect& rect) {
     if (text.text().empty() || text.color.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * k_)));
-    TTF_Font* font = owner_.text_->font(px);
-    if (!font) return;
     std::vector<std::string> lines;
     size_t start = 0;
     const std::string& s = text.text();
@@ -328,8 +329,11 @@ class Renderer::Frame {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    int lineSkip = TTF_FontLineSkip(font);
     SDL_Rect box = toOutput(rect);
+    if (Text::scale > 1) px = largerTextSize(lines, px, box.w);
+    TTF_Font* font = owner_.text_->font(px);
+    if (!font) return;
+    int lineSkip = TTF_FontLineSkip(font);
     int y = box.y + box.h / 2 - lineSkip * static_cast<int>(lines.size()) / 2;
     int tabStop = std::max(1, 4 * owner_.text_->measure(" ", px));
     SDL_Color tint = toSdl(text.color);
@@ -360,6 +364,16 @@ class Renderer::Frame {
       }
       y += lineSkip;
     }
+  }
+
+  /// The size of text grown by `Text::scale` from `basePx`, shrunk back (not below `basePx`) until
+  /// its widest line fits `width` output pixels.
+  int largerTextSize(const std::vector<std::string>& lines, int basePx, int width) {
+    int px = std::max(basePx, static_cast<int>(std::lround(static_cast<float>(basePx) * Text::scale)));
+    int widest = 0;
+    for (auto& line : lines) widest = std::max(widest, owner_.text_->measure(line, px));
+    if (widest <= width || widest == 0) return px;
+    return std::max(basePx, static_cast<int>(static_cast<int64_t>(px) * width / widest));
   }
 
   // ---- Debug -----------------------------------------------------------------------------

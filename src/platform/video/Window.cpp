@@ -102,9 +102,64 @@ Vec2 Window::toReference(float windowX, float windowY) const {
   return {(px - static_cast<float>(v.x)) / v.scale(), (py - static_cast<float>(v.y)) / v.scale()};
 }
 
-void Window::toggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  // Kept before going full screen: the window comes back to it, and it is what is remembered.
+  if (on) windowed_ = placement();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+}
+
+Window::Placement Window::placement() const {
+  if (fullscreen()) return windowed_;
+  Placement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.w, &p.h);
+  return p;
+}
+
+void Window::setScale(int scale) {
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable{0, 0, 448, 704};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.h <= 0) usable = {0, 0, 448, 704};
+  int largest = std::min(usable.w / 448, usable.h / 704);
+  Placement p;
+  if (scale >= 1 && scale <= largest) {
+    p.w = 448 * scale;
+    p.h = 704 * scale;
+  } else {
+    p.h = std::max(200, usable.h * 85 / 100);
+    p.w = p.h * 448 / 704;
+  }
+  p.x = usable.x + (usable.w - p.w) / 2;
+  p.y = usable.y + (usable.h - p.h) / 2;
+  if (fullscreen()) {
+    windowed_ = p;
+    return;
+  }
+  SDL_SetWindowSize(window_, p.w, p.h);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+}
+
+void Window::restore(const Placement& placement) {
+  if (placement.w < 112 || placement.h < 176) return;
+  // A window whose middle is on no display (a monitor unplugged since) would be lost off screen.
+  SDL_Point middle{placement.x + placement.w / 2, placement.y + placement.h / 2};
+  bool onDisplay = false;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) onDisplay = true;
+  }
+  if (!onDisplay) return;
+  SDL_SetWindowSize(window_, placement.w, placement.h);
+  SDL_SetWindowPosition(window_, placement.x, placement.y);
 }
 
 bool Window::pollEvents(Input& input) {
@@ -130,7 +185,11 @@ bool Window::pollEvents(Input& input) {
           toggleFullscreen();
           break;
         }
-        input.pressKey(SDL_GetKeyName(e.key.keysym.sym));
+        {
+          const char* scancode = SDL_GetScancodeName(e.key.keysym.scancode);
+          input.pressDeviceKey(scancode);
+          if (auto key = input.bindings().gameKey(scancode, SDL_GetKeyName(e.key.keysym.sym))) input.pressKey(*key);
+        }
         break;
       case SDL_KEYUP: heldKeys_.erase(e.key.keysym.scancode); break;
       case SDL_TEXTINPUT: input.typeText(e.text.text); break;
@@ -186,11 +245,11 @@ bool Window::pollEvents(Input& input) {
 }
 
 void Window::updateAxes(Input& input) const {
-  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return heldKeys_.count(a) || heldKeys_.count(b); };
-  float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
-            static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
-  float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
-            static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+  std::set<std::string, std::less<>> held;
+  for (int scancode : heldKeys_) held.insert(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)));
+  Vec2 keys = input.bindings().axes(held);
+  float h = keys.x;
+  float v = keys.y;
   for (auto& entry : pads_) {
     // A plain variable, not a structured binding: clang 14 cannot capture those in a lambda.
     SDL_GameController* pad = entry.second;

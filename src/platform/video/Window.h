@@ -27,9 +27,11 @@ class Renderer;
 /// over the letterbox bars). Every finger, the first included, is also listed in the input's
 /// touches under its SDL finger id, in the same pixels. Axes "Horizontal" and "Vertical" are -1,
 /// 0 or 1 from the arrows and WASD held (up is +1), else from the gamepad's d-pad, else its left
-/// stick (dead zone 0.2). Key downs use SDL key names ("Escape", "Z", "Return", "Up"; letters are
-/// capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return", Start is
-/// "Escape", X is "Z" (the dash), and the d-pad also gives "Up", "Down", "Left" and "Right".
+/// stick (dead zone 0.2). The input's key bindings choose the keys (KeyBindings: arrows and WASD
+/// move, Z dashes by default) and turn them into the game's key names. Key downs use SDL key
+/// names ("Escape", "Z", "Return", "Up"; letters are capitals); repeats are not key downs. Gamepad
+/// buttons go down as keys: A is "Return", Start is "Escape", X is "Z" (the dash), and the d-pad
+/// also gives "Up", "Down", "Left" and "Right".
 class Window {
  public:
   /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure,
@@ -46,6 +48,26 @@ class Window {
   void present(Engine& engine);
   /// Switches between a window and full screen.
   void toggleFullscreen();
+
+  /// Where the window is and how big it is, in desktop coordinates, as a window (not full screen).
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+  };
+  /// Full screen at the desktop's resolution (true) or back to the window it was (false).
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+  /// Sizes the window to `scale` times the 448 × 704 reference size, centred on its display; 0, or
+  /// a scale the display cannot hold, gives the largest size that fits (85% of the usable height).
+  /// While full screen, the window it comes back to takes the size.
+  void setScale(int scale);
+  /// The window's place and size (the window's, also while full screen).
+  Placement placement() const;
+  /// Puts the window back where a placement says, when that lies on a display there is now;
+  /// otherwise leaves it where it is.
+  void restore(const Placement& placement);
   /// The window's size in window coordinates (what mouse events are measured in).
   Vec2i size() const;
   /// A point in window coordinates as reference pixels (y down).
@@ -61,6 +83,7 @@ class Window {
   std::set<int> heldKeys_;
   std::map<int, SDL_GameController*> pads_;
   std::optional<int64_t> finger_;
+  Placement windowed_;
   bool dropPointer_ = false;
   bool open_ = true;
 };
