@@ -1,10 +1,14 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-BUILD_DIR ?= build
-TEST_DIR  ?= build-test
+# `make package` makes the .deb packages and the .tar.gz here; `make install` installs the build
+# under PREFIX (and DESTDIR) and `make uninstall` takes that install away again.
+BUILD_DIR   ?= build
+TEST_DIR    ?= build-test
+PACKAGE_DIR ?= build-package
+PREFIX      ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -26,5 +30,27 @@ bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench_*; do echo "== $$b"; $$b; done
 
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -D CPACK_OUTPUT_FILE_PREFIX="$(CURDIR)"
+
+install: build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --install $(BUILD_DIR)
+
+# Only what the last install wrote, then the game's own folders once they are empty. The list
+# names the files without DESTDIR: give the same DESTDIR as to the install.
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+		sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' -r rm -f --; \
+		for d in "$(DESTDIR)$(PREFIX)/share/zantor" "$(DESTDIR)$(PREFIX)/share/doc/zantor" \
+			"$(DESTDIR)$(PREFIX)/share/doc/zantor-score-server"; do \
+			[ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; \
+		done; \
+		rm -f $(BUILD_DIR)/install_manifest.txt; \
+	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(PACKAGE_DIR)

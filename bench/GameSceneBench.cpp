@@ -1,72 +1,28 @@
 // The classic scene "game" as shipped, headless: whole frames with the player and all four ghosts
 // on the move, and the HUD's frame on a device whose stored high-score table has grown long.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "StoredTable.h"
+#include "GameScene.h"
 
-#include "GameComponents.h"
 #include "ghosts/GhostMove.h"
 #include "maze/GameManager.h"
 #include "maze/UIScript.h"
-#include "platform/core/Engine.h"
-#include "platform/data/StoredSettings.h"
 
 namespace {
 
 const char* const kGhosts[] = {"blinky", "pinky", "inky", "clyde"};
 
-/// A fresh engine in its own data directory with "game" loaded; `tableRows` rows are stored in the
-/// local high-score table first when above 0.
-struct GameScene {
-  explicit GameScene(uint64_t seed, int tableRows = 0) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
-    dataDir = ::mkdtemp(pattern.data());
-    zt::EngineOptions options;
-    options.dataDir = dataDir;
-    options.seed = seed;
-    engine = std::make_unique<zt::Engine>(options, registerGameComponents);
-    if (tableRows > 0) zt::storedSettings().setString("highscoreTable", storedTableText(tableRows));
-    if (auto error = engine->startScene("game")) {
-      std::fprintf(stderr, "%s\n", error->c_str());
-      std::abort();
-    }
+/// In play with every ghost out of its waiting place.
+bool allMoving() {
+  if (GameManager::gameState != GameManager::GameState::Game) return false;
+  for (const char* name : kGhosts) {
+    zt::GameObject* ghost = zt::find(name);
+    if (!ghost || ghost->get<GhostMove>()->currentState() == GhostMove::State::Wait) return false;
   }
-  ~GameScene() {
-    engine.reset();
-    std::filesystem::remove_all(dataDir);
-  }
-
-  /// One headless frame, the player steered round the maze by turning every second and a half.
-  void frame() {
-    static const char* const axes[] = {"Horizontal", "Vertical", "Horizontal", "Vertical"};
-    static const float values[] = {1, 1, -1, -1};
-    int turn = static_cast<int>(engine->frame() / 90 % 4);
-    engine->input().setAxis("Horizontal", 0);
-    engine->input().setAxis("Vertical", 0);
-    engine->input().setAxis(axes[turn], values[turn]);
-    engine->runFrame();
-    engine->input().beginFrame();
-  }
-
-  /// In play with every ghost out of its waiting place.
-  bool allMoving() const {
-    if (GameManager::gameState != GameManager::GameState::Game) return false;
-    for (const char* name : kGhosts) {
-      zt::GameObject* ghost = zt::find(name);
-      if (!ghost || ghost->get<GhostMove>()->currentState() == GhostMove::State::Wait) return false;
-    }
-    return true;
-  }
-
-  std::filesystem::path dataDir;
-  std::unique_ptr<zt::Engine> engine;
-};
+  return true;
+}
 
 /// A scene whose actors are all moving: runs from the start until the last ghost has left the
 /// house, starting over with another seed when the player is caught first.
@@ -75,7 +31,7 @@ std::unique_ptr<GameScene> sceneInFullPlay(uint64_t& seed) {
     auto scene = std::make_unique<GameScene>(seed++);
     for (int i = 0; i < 3600 && GameManager::gameState != GameManager::GameState::Dead; ++i) {
       scene->frame();
-      if (scene->allMoving()) return scene;
+      if (allMoving()) return scene;
     }
   }
 }
@@ -85,7 +41,7 @@ void BM_GameSceneFrameAllMoving(benchmark::State& state) {
   std::unique_ptr<GameScene> scene = sceneInFullPlay(seed);
   for (auto _ : state) {
     scene->frame();
-    if (!scene->allMoving()) {
+    if (!allMoving()) {
       // A life was lost (or the run is over): only frames with everybody moving are timed.
       state.PauseTiming();
       scene.reset();

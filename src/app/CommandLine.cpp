@@ -7,6 +7,22 @@
 std::string versionText();
 
 namespace {
+// Each paragraph opens with its heading; the man page is made from this text and keeps them.
+constexpr const char* kHelpFooter =
+    "\nAssets: ../share/zantor beside the program (an installed game), else the assets of the build\n"
+    "tree the program was built in (when it runs from that build folder), else $ZANTOR_ASSETS.\n"
+    "\n"
+    "Data: --data-dir DIR, else $XDG_DATA_HOME/zantor, else ~/.local/share/zantor: the stored\n"
+    "settings (settings.json) and other data. Uninstalling the game leaves them.\n"
+    "\n"
+    "Configuration: $XDG_CONFIG_HOME/zantor/config.json, else ~/.config/zantor/config.json, read\n"
+    "after a config.json in the data directory, so its values win. With --data-dir only that\n"
+    "directory's config.json is read.\n"
+    "\n"
+    "Exit status: 0 when the run ends or its frames are done; 1 when the game cannot start or run\n"
+    "(no assets, no window, no font, a scene that fails to load); 2 for a bad option or a bad input\n"
+    "file, with one line on stderr.\n";
+
 // CLI11's messages can span lines; the program promises one line per error.
 std::string oneLine(std::string text) {
   for (char& c : text)
@@ -32,6 +48,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Where stored settings and other data live")->type_name("DIR");
   app.add_option("--screenshot", o.screenshotFile, "Save the last frame as PNG on exit")->type_name("FILE");
   app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
+  app.add_flag("--lockstep", o.lockstep,
+               "With --headless, a bot plays: its input from stdin, each frame's record to stdout");
+  app.footer(kHelpFooter);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -57,6 +76,15 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   }
   if (!out.exitCode && o.frames && *o.frames < 0) {
     std::cerr << "zantor: --frames: expected a number of frames, 0 or more\n";
+    out.exitCode = 2;
+  }
+  // A bot's frames are ticks it steps one by one, and its input replaces every other source.
+  if (!out.exitCode && o.lockstep && !o.headless) {
+    std::cerr << "zantor: --lockstep needs --headless\n";
+    out.exitCode = 2;
+  }
+  if (!out.exitCode && o.lockstep && o.inputFile) {
+    std::cerr << "zantor: --lockstep and --input cannot be used together: the bot's lines are the input\n";
     out.exitCode = 2;
   }
   for (const auto* value : {&o.scene, &o.inputFile, &o.recordFile, &o.traceFile, &o.dataDir, &o.screenshotFile}) {

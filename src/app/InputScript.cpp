@@ -23,7 +23,74 @@ std::string formatFloat(float v) {
   return buf;
 }
 
+// Without the blanks at either end.
+std::string trimmed(const std::string& s) {
+  size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
+
+std::optional<InputEvent> parseInputEvent(std::string_view line, std::string& error) {
+  auto fail = [&](const std::string& what) -> std::optional<InputEvent> {
+    error = what;
+    return std::nullopt;
+  };
+  std::string text(line);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  std::istringstream in(text);
+  std::string kind;
+  in >> kind;
+  InputEvent e;
+  std::string a, b, extra;
+  if (kind == "axis") {
+    in >> a >> b;
+    if (a != "Horizontal" && a != "Vertical") return fail("axis must be Horizontal or Vertical");
+    if (!parseFloat(b, e.x) || e.x < -1 || e.x > 1) return fail("axis value must be a number from -1 to 1");
+    if (in >> extra) return fail("unexpected \"" + extra + "\" after the axis value");
+    e.kind = InputEvent::Kind::Axis;
+    e.name = a;
+  } else if (kind == "key") {
+    std::getline(in, a);
+    a = trimmed(a);
+    if (a.empty() || SDL_GetKeyFromName(a.c_str()) == SDLK_UNKNOWN) return fail("\"" + a + "\" is not an SDL key name");
+    e.kind = InputEvent::Kind::Key;
+    e.name = SDL_GetKeyName(SDL_GetKeyFromName(a.c_str()));
+  } else if (kind == "stick") {
+    // The object name may hold spaces; the two values are the last two words.
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    if (words.size() < 3) return fail("stick needs an object name and two values");
+    if (!parseFloat(words[words.size() - 2], e.x) || !parseFloat(words.back(), e.y) || std::fabs(e.x) > 1 ||
+        std::fabs(e.y) > 1)
+      return fail("stick values must be numbers from -1 to 1");
+    for (size_t i = 0; i + 2 < words.size(); ++i) e.name += (i ? " " : "") + words[i];
+    e.kind = InputEvent::Kind::Stick;
+  } else if (kind == "text") {
+    // Everything after one separator is typed, spaces included.
+    size_t at = text.find("text") + 4;
+    if (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    e.text = text.substr(std::min(at, text.size()));
+    e.kind = InputEvent::Kind::Text;
+  } else if (kind == "click") {
+    std::getline(in, a);
+    a = trimmed(a);
+    if (a.empty()) return fail("click needs an object path");
+    e.kind = InputEvent::Kind::Click;
+    e.name = a;
+  } else if (kind == "interrupt") {
+    if (in >> extra) return fail("interrupt takes nothing after it");
+    e.kind = InputEvent::Kind::Interrupt;
+  } else if (kind == "quit") {
+    if (in >> extra) return fail("quit takes nothing after it");
+    e.kind = InputEvent::Kind::Quit;
+  } else {
+    return fail(kind.empty() ? "an event kind is missing" : "unknown event \"" + kind + "\"");
+  }
+  return e;
+}
 
 std::optional<InputScript> parseInputScript(const std::string& text, const std::string& fileName, std::string& error) {
   InputScript script;
@@ -54,67 +121,37 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       }
       continue;
     }
-    std::istringstream in(line);
-    std::string frameText, kind;
-    in >> frameText >> kind;
-    InputEvent e;
-    auto [p, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
-    if (ec != std::errc() || p != frameText.data() + frameText.size() || e.frame < 0)
+    // The frame number is the first word; the event is the rest of the line.
+    size_t frameEnd = line.find_first_of(" \t", start);
+    std::string frameText = line.substr(start, frameEnd == std::string::npos ? std::string::npos : frameEnd - start);
+    int64_t frame = 0;
+    auto [p, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+    if (ec != std::errc() || p != frameText.data() + frameText.size() || frame < 0)
       return fail("\"" + frameText + "\" is not a frame number");
-    std::string a, b, c, extra;
-    if (kind == "axis") {
-      in >> a >> b;
-      if (a != "Horizontal" && a != "Vertical") return fail("axis must be Horizontal or Vertical");
-      if (!parseFloat(b, e.x) || e.x < -1 || e.x > 1) return fail("axis value must be a number from -1 to 1");
-      e.kind = InputEvent::Kind::Axis;
-      e.name = a;
-    } else if (kind == "key") {
-      std::getline(in, a);
-      a.erase(0, a.find_first_not_of(" \t"));
-      while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
-      if (a.empty() || SDL_GetKeyFromName(a.c_str()) == SDLK_UNKNOWN)
-        return fail("\"" + a + "\" is not an SDL key name");
-      e.kind = InputEvent::Kind::Key;
-      e.name = SDL_GetKeyName(SDL_GetKeyFromName(a.c_str()));
-    } else if (kind == "stick") {
-      // The object name may hold spaces; the two values are the last two words.
-      std::vector<std::string> words;
-      std::string w;
-      while (in >> w) words.push_back(w);
-      if (words.size() < 3) return fail("stick needs an object name and two values");
-      if (!parseFloat(words[words.size() - 2], e.x) || !parseFloat(words.back(), e.y) || std::fabs(e.x) > 1 ||
-          std::fabs(e.y) > 1)
-        return fail("stick values must be numbers from -1 to 1");
-      for (size_t i = 0; i + 2 < words.size(); ++i) e.name += (i ? " " : "") + words[i];
-      e.kind = InputEvent::Kind::Stick;
-    } else if (kind == "text") {
-      // Everything after one separator is typed, spaces included.
-      size_t at = line.find("text", line.find(frameText) + frameText.size()) + 4;
-      if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-      e.text = line.substr(std::min(at, line.size()));
-      e.kind = InputEvent::Kind::Text;
-    } else if (kind == "click") {
-      std::getline(in, a);
-      a.erase(0, a.find_first_not_of(" \t"));
-      while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
-      if (a.empty()) return fail("click needs an object path");
-      e.kind = InputEvent::Kind::Click;
-      e.name = a;
-    } else if (kind == "interrupt") {
-      if (in >> extra) return fail("interrupt takes nothing after it");
-      e.kind = InputEvent::Kind::Interrupt;
-    } else if (kind == "quit") {
-      if (in >> extra) return fail("quit takes nothing after it");
-      e.kind = InputEvent::Kind::Quit;
-    } else {
-      return fail(kind.empty() ? "an event kind must follow the frame" : "unknown event \"" + kind + "\"");
-    }
-    if (kind == "axis" && (in >> extra)) return fail("unexpected \"" + extra + "\" after the axis value");
-    script.events.push_back(std::move(e));
+    std::string_view event =
+        frameEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(frameEnd);
+    if (event.find_first_not_of(" \t") == std::string_view::npos) return fail("an event kind must follow the frame");
+    std::string eventError;
+    auto e = parseInputEvent(event, eventError);
+    if (!e) return fail(eventError);
+    e->frame = frame;
+    script.events.push_back(std::move(*e));
   }
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });
   return script;
+}
+
+void applyInputEvent(const InputEvent& e, zt::Input& input) {
+  switch (e.kind) {
+    case InputEvent::Kind::Axis: input.setAxis(e.name, e.x); break;
+    case InputEvent::Kind::Key: input.pressKey(e.name); break;
+    case InputEvent::Kind::Stick: input.setStick(e.name, {e.x, e.y}); break;
+    case InputEvent::Kind::Text: input.typeText(e.text); break;
+    case InputEvent::Kind::Click: input.click(e.name); break;
+    case InputEvent::Kind::Interrupt: input.interrupt(); break;
+    case InputEvent::Kind::Quit: break;
+  }
 }
 
 bool InputScriptPlayer::apply(int64_t frame, zt::Input& input, std::vector<std::string>* stickNames) {
@@ -122,18 +159,9 @@ bool InputScriptPlayer::apply(int64_t frame, zt::Input& input, std::vector<std::
   while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
     const InputEvent& e = script_.events[next_++];
     if (e.frame < frame) continue;
-    switch (e.kind) {
-      case InputEvent::Kind::Axis: input.setAxis(e.name, e.x); break;
-      case InputEvent::Kind::Key: input.pressKey(e.name); break;
-      case InputEvent::Kind::Stick:
-        input.setStick(e.name, {e.x, e.y});
-        if (stickNames) stickNames->push_back(e.name);
-        break;
-      case InputEvent::Kind::Text: input.typeText(e.text); break;
-      case InputEvent::Kind::Click: input.click(e.name); break;
-      case InputEvent::Kind::Interrupt: input.interrupt(); break;
-      case InputEvent::Kind::Quit: quit = true; break;
-    }
+    applyInputEvent(e, input);
+    if (e.kind == InputEvent::Kind::Quit) quit = true;
+    if (e.kind == InputEvent::Kind::Stick && stickNames) stickNames->push_back(e.name);
   }
   return quit;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -25,15 +26,22 @@ struct InputScript {
   std::optional<std::string> scene;  ///< from a "# scene NAME" line
 };
 
+/// Parses one event written without its frame number ("axis Horizontal 1", "key Escape", ...); on
+/// a malformed event returns nothing and sets `error` to what is wrong. `frame` is left at 0.
+std::optional<InputEvent> parseInputEvent(std::string_view line, std::string& error);
+
 /// Parses a script; on a malformed line returns nothing and sets `error` to one line naming it.
 std::optional<InputScript> parseInputScript(const std::string& text, const std::string& fileName, std::string& error);
+
+/// Puts one event into the frame's input; a quit event is the caller's to act on.
+void applyInputEvent(const InputEvent& e, zt::Input& input);
 
 /// Feeds a script's events into the input frame by frame.
 class InputScriptPlayer {
  public:
   explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
   /// Applies the events of `frame`. Returns true when a quit event is among them.
-  /// `missing` receives the names of stick objects that do not exist (checked by the caller).
+  /// `stickNames` receives the names of the stick objects given values (checked by the caller).
   bool apply(int64_t frame, zt::Input& input, std::vector<std::string>* stickNames = nullptr);
   /// Whether no event is left after `frame`.
   bool finishedAfter(int64_t frame) const;

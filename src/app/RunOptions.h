@@ -16,6 +16,7 @@ struct RunOptions {
   std::optional<std::string> dataDir;         ///< stored settings and other data
   std::optional<std::string> screenshotFile;  ///< PNG of the last frame, written on exit
   bool debugDraw = false;
+  bool lockstep = false;  ///< input lines from stdin before each frame, its trace record to stdout
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help, version, bad usage).

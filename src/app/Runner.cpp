@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "GameComponents.h"
+#include "app/AssetSearch.h"
 #include "app/InputScript.h"
+#include "app/Lockstep.h"
 #include "app/TraceWriter.h"
+#include "app/UserDirs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
@@ -21,17 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "zantor";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "zantor";
-  return fs::current_path() / "zantor-data";
-}
-
-fs::path assetDir() {
-  if (const char* env = std::getenv("ZANTOR_ASSETS"); env && *env) return env;
-  return ZANTOR_ASSET_DIR;
-}
-
 uint64_t clockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
 }
@@ -42,14 +34,17 @@ struct StartError {
   int exitCode;
 };
 
-// The input script, when the run plays one, with the seed and scene its header names.
+// The input script, when the run plays one, with the seed and scene its header names; or the bot
+// that plays in lock-step over stdin and stdout.
 struct InputSource {
   std::optional<InputScriptPlayer> player;
+  std::unique_ptr<Lockstep> lockstep;
   std::optional<uint64_t> seed;
   std::optional<std::string> scene;
 };
 
 std::optional<StartError> readInputSource(const RunOptions& options, InputSource& source) {
+  if (options.lockstep) source.lockstep = std::make_unique<Lockstep>(std::cin, std::cout);
   if (!options.inputFile) return std::nullopt;
   std::string error;
   auto text = zt::readTextFile(*options.inputFile, error);
@@ -72,8 +67,15 @@ std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<T
 // The command line's options as the engine takes them; the data directory is made here.
 std::optional<StartError> engineOptionsFor(const RunOptions& options, const InputSource& source,
                                            zt::EngineOptions& engineOptions) {
-  engineOptions.assetDir = assetDir();
-  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+  std::string error;
+  auto assets = AssetSearch::forThisProgram().find(error);
+  if (!assets) return StartError{error, 1};
+  engineOptions.assetDir = *assets;
+  // A run given its own data directory takes its configuration from there alone, so a test or a
+  // replay does not change with the player's own config.json.
+  UserDirs dirs = UserDirs::fromEnvironment();
+  engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : dirs.data;
+  engineOptions.configDir = options.dataDir ? fs::path() : dirs.config;
   engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;
@@ -84,12 +86,17 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   return std::nullopt;
 }
 
-// Logged lines go to the console and, in order, to the trace; the sinks are taken down with this.
+// Logged lines go to the console (in lock-step, as records among the bot's) and, in order, to the
+// trace; the sinks are taken down with this.
 class LogSinks {
  public:
-  LogSinks(TraceWriter* trace, zt::Engine* const& engine) {
+  LogSinks(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine) {
     std::vector<zt::LogSink> sinks;
-    sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
+    if (lockstep)
+      sinks.push_back(
+          [lockstep, &engine](std::string_view line) { lockstep->logLine(engine ? engine->frame() : 0, line); });
+    else
+      sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
     if (trace)
       sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
     zt::setLogSinks(std::move(sinks));
@@ -111,8 +118,8 @@ std::optional<StartError> startFirstScene(const RunOptions& options, const Input
   return std::nullopt;
 }
 
-// Runs frames until the frame limit, a quit, the script's end or a scene that fails to load;
-// returns the exit code so far.
+// Runs frames until the frame limit, a quit, the script's or the bot's end or a scene that fails
+// to load; returns the exit code so far.
 int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window, InputSource& source,
               std::optional<InputRecorder>& recorder) {
   auto last = std::chrono::steady_clock::now();
@@ -126,13 +133,16 @@ int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window,
       zt::Input discard;
       if (!window->pollEvents(source.player ? discard : input)) engine.requestQuit();
     }
-    if (source.player) {
-      std::vector<std::string> sticks;
-      // A script's quit ends the program the way a closed window or the menu's Quit does.
-      if (source.player->apply(frame, input, &sticks)) engine.requestQuit();
-      for (auto& name : sticks)
-        if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
+    std::vector<std::string> sticks;
+    // A script's quit ends the program the way a closed window or the menu's Quit does.
+    if (source.player && source.player->apply(frame, input, &sticks)) engine.requestQuit();
+    if (source.lockstep && !source.lockstep->beforeFrame(input, &sticks)) {
+      // The bot is done before this frame: a replay of the recording ends after the last one run.
+      if (recorder && frame > 0) recorder->captureQuit(frame - 1);
+      return 0;
     }
+    for (auto& name : sticks)
+      if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
     double real = zt::GameClock::kStep;
     if (window) {
       auto now = std::chrono::steady_clock::now();
@@ -190,7 +200,7 @@ int runGame(const RunOptions& options) {
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
   zt::Engine* enginePtr = nullptr;
-  LogSinks sinks(trace.get(), enginePtr);
+  LogSinks sinks(trace.get(), source.lockstep.get(), enginePtr);
   auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
   enginePtr = engine.get();
   {
@@ -212,6 +222,7 @@ int runGame(const RunOptions& options) {
   engine->onFrameEnd = [&] {
     if (recorder) recorder->capture(engine->frame(), engine->input());
     if (trace) trace->frameRecord(*engine);
+    if (source.lockstep) source.lockstep->afterFrame(*engine);
     if (window) window->present(*engine);
   };
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);

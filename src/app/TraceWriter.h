@@ -27,5 +27,8 @@ class TraceWriter {
   std::ofstream out_;
 };
 
+/// The record of one logged line, {"frame":N,"log":"..."} (no line feed).
+std::string traceLogRecord(int64_t frame, std::string_view line);
+
 /// The frame record of `engine`'s current frame as one line of JSON (no line feed).
 std::string traceFrameRecord(zt::Engine& engine);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -63,7 +64,9 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
   random_.reseed(options_.seed);
 
   world_.onComponentDestroyed = [](Component& c) { c.onDestroy(); };
-  config_ = std::make_unique<Config>(options_.assetDir / "config" / "defaults.json", options_.dataDir / "config.json");
+  std::vector<fs::path> userConfig{options_.dataDir / "config.json"};
+  if (!options_.configDir.empty()) userConfig.push_back(options_.configDir / "config.json");
+  config_ = std::make_unique<Config>(options_.assetDir / "config" / "defaults.json", userConfig);
   settings_ = std::make_unique<StoredSettings>(options_.dataDir);
   physics_ = std::make_unique<Physics2D>();
   loader_ = std::make_unique<SceneLoader>(*this, options_.assetDir);
@@ -107,11 +110,15 @@ void Engine::runPhysicsTick() {
     Collider2D* a = contact.a.get();
     Collider2D* b = contact.b.get();
     if (!a || !b) continue;
+    // Every component of the object hears of the contact, even when one of them destroys the object
+    // on hearing it (a sliding rock that also kills): a destroyed object stays until the frame ends,
+    // so the contact is told to each component that was alive when the telling began.
     auto tell = [](Collider2D& self, Collider2D& other) {
       std::vector<Component*> listeners;
-      for (auto& c : self.gameObject().components()) listeners.push_back(c.get());
+      for (auto& c : self.gameObject().components())
+        if (c->lifeToken()->alive) listeners.push_back(c.get());
       for (auto* c : listeners)
-        if (c->lifeToken()->alive && c->enabled() && other.lifeToken()->alive) c->onTriggerEnter(other);
+        if (c->enabled() && other.lifeToken()->alive) c->onTriggerEnter(other);
     };
     tell(*a, *b);
     if (a->lifeToken()->alive && b->lifeToken()->alive) tell(*b, *a);

@@ -13,6 +13,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/render/Light2D.h"
+#include "platform/render/LightSprite.h"
 #include "platform/render/ParticleBursts.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/physics/Physics2D.h"
@@ -35,6 +36,7 @@ void registerPlatformComponents(Registry& registry) {
   registry.add<Animator>();
   registry.add<ParticleEffect>();
   registry.add<Light2D>();
+  registry.add<LightSprite>();
   registry.add<Camera>();
   registry.add<Tilemap>();
   registry.add<TilemapCollider2D>();

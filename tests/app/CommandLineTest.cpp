@@ -29,6 +29,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(p.options.screenshotFile, "s.png");
   EXPECT_TRUE(p.options.debugDraw);
   EXPECT_FALSE(parse({}).options.seed);
+  EXPECT_FALSE(p.options.lockstep);
+  EXPECT_TRUE(parse({"--headless", "--lockstep"}).options.lockstep);
 }
 
 TEST(CommandLine, BadUsageIsExitCodeTwo) {
@@ -39,13 +41,15 @@ TEST(CommandLine, BadUsageIsExitCodeTwo) {
                                                          {"--bogus"},
                                                          {"--scene"},
                                                          {"--scene", ""},
-                                                         {"extra"}}) {
+                                                         {"extra"},
+                                                         {"--lockstep"},
+                                                         {"--headless", "--lockstep", "--input", "in.txt"}}) {
     EXPECT_EQ(parse(args).exitCode, 2) << args[0];
   }
   std::string err = testing::internal::GetCapturedStderr();
   int lines = 0;
   for (char c : err) lines += c == '\n';
-  EXPECT_EQ(lines, 7) << err;
+  EXPECT_EQ(lines, 9) << err;
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -24,12 +25,14 @@ std::string readAll(const fs::path& path) {
   return buffer.str();
 }
 
-/// Runs `args` with stdout and stderr sent to files; returns the exit code, or -1 when it did not
-/// start or end normally.
+/// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named), with
+/// `environment` ("NAME=value") over the inherited variables; returns the exit code, or -1 when it
+/// did not start or end normally.
 int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-                 const std::vector<std::string>& environment) {
+                 const fs::path& in = {}, const std::vector<std::string>& environment = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
@@ -106,6 +109,12 @@ Result Runner::runInAWindow(const std::string& scene, const std::string& script,
   return start(scene, script, 1, {}, {}, {}, environment);
 }
 
+Result Runner::runLockstep(const std::string& commands, uint64_t seed, const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--lockstep"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return start("game", commands, seed, {}, {}, args);
+}
+
 Result Runner::start(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
                      const std::string& config, const std::vector<std::string>& extra,
                      const std::optional<std::vector<std::string>>& windowEnvironment) {
@@ -116,17 +125,20 @@ Result Runner::start(const std::string& scene, const std::string& script, uint64
   if (!settings.empty()) std::ofstream(r.dataDir / "settings.json", std::ios::binary) << settings;
   if (!config.empty()) std::ofstream(r.dataDir / "config.json", std::ios::binary) << config;
   std::ofstream(dir / "input.txt", std::ios::binary) << script;
-  std::vector<std::string> args = {ZANTOR_BINARY, "--headless",
-                                   "--scene",     scene,
-                                   "--seed",      std::to_string(seed),
-                                   "--data-dir",  r.dataDir.string(),
-                                   "--trace",     (dir / "trace.jsonl").string(),
-                                   "--input",     (dir / "input.txt").string()};
+  bool lockstep = std::find(extra.begin(), extra.end(), "--lockstep") != extra.end();
+  std::vector<std::string> args = {
+      ZANTOR_BINARY,        "--headless", "--scene",          scene,     "--seed",
+      std::to_string(seed), "--data-dir", r.dataDir.string(), "--trace", (dir / "trace.jsonl").string()};
   if (windowEnvironment) args.erase(args.begin() + 1);
+  if (lockstep)
+    args.insert(args.end(), {"--record", (dir / "record.txt").string()});
+  else
+    args.insert(args.end(), {"--input", (dir / "input.txt").string()});
   args.insert(args.end(), extra.begin(), extra.end());
-  r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt",
+  r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt", lockstep ? dir / "input.txt" : fs::path(),
                             windowEnvironment.value_or(std::vector<std::string>{}));
   r.stdoutText = readAll(dir / "stdout.txt");
+  if (lockstep) r.recordText = readAll(dir / "record.txt");
   r.stderrText = readAll(dir / "stderr.txt");
   r.traceText = readAll(dir / "trace.jsonl");
   std::istringstream lines(r.traceText);

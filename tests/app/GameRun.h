@@ -16,7 +16,8 @@ namespace game_run {
 /// What one run left behind.
 struct Result {
   int exitCode = -1;
-  std::string stdoutText;
+  std::string stdoutText;  ///< what the program wrote on stdout
+  std::string recordText;  ///< a lock-step run's recording (--record)
   std::string stderrText;
   std::string traceText;               ///< the trace file as written
   std::vector<nlohmann::json> frames;  ///< frame records, in order
@@ -39,6 +40,9 @@ class Runner {
   /// Runs `zantor --headless --scene game --seed SEED --data-dir D --trace T --input S` plus `extra`
   /// arguments, with the script text `script`.
   Result run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra = {});
+  /// Runs `zantor --headless --lockstep --scene game --seed SEED --data-dir D --trace T --record R`
+  /// plus `extra` arguments, the bot's lines `commands` on its standard input.
+  Result runLockstep(const std::string& commands, uint64_t seed, const std::vector<std::string>& extra = {});
   /// The same on scene `scene`, the data directory's settings.json holding `settings` and its
   /// config.json holding `config` (JSON texts) before the run, each when it is not empty.
   Result runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings = {},

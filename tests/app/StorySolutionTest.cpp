@@ -85,7 +85,7 @@ TEST(StoryVictory, ANewRunAfterTheWayOutStartsClean) {
   EXPECT_EQ(loaded, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Values(1, 6),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, StorySolution, ::testing::Values(1, 2, 3, 4, 5, 6),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "level" + std::to_string(info.param);
                          });

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 const fs::path kAssets = ZANTOR_ASSET_DIR;
 const char* const kGhosts[] = {"blinky", "pinky", "inky", "clyde"};
+// Controllers of everything that reads its facing back from its frame: the classic ghosts and the
+// old maze's story pursuers.
+const char* const kFacingLooks[] = {"blinky", "pinky", "inky", "clyde", "oldghost"};
 
 std::vector<fs::path> filesIn(const fs::path& dir, const std::string& extension) {
   std::vector<fs::path> files;
@@ -119,7 +122,7 @@ TEST(AssetFiles, GhostShowsTheFacingItMovesAndKeepsItWhenStopped) {
   // Diagonals occur when a ghost leaves its bobbing spot for the first exit point.
   const Heading headings[] = {{1, 0, "right"}, {0, 1, "up"},        {-1, 0, "left"},
                               {0, -1, "down"}, {7, -0.3f, "right"}, {-0.2f, -0.5f, "down"}};
-  for (const char* ghost : kGhosts) {
+  for (const char* ghost : kFacingLooks) {
     zt::AnimationPlayback playback(loadAnimation(ghost));
     for (const Heading& h : headings) {
       for (int tick = 0; tick < 20; ++tick) {

@@ -5,6 +5,8 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 #include "story/Gatemove.h"
+#include "story/Move.h"
+#include "story/kill.h"
 #include "story/StoryTestSupport.h"
 #include "story/trapmovement.h"
 
@@ -88,6 +90,28 @@ TEST(Kill, EveryPlayerContactCostsALife) {
   object("veziv").setPosition(zt::Vec3(9, 1));
   t.frames(2);
   EXPECT_EQ(GameManagerStoryMode::lives, 1);
+}
+
+// A deadly rock lists its slide before its kill; the contact that ends the rock still kills.
+TEST(Kill, ARockThatEndsOnTheContactStillCostsTheLife) {
+  story_test::StoryEngine t;
+  t.startPlaying();
+  zt::GameObject& rock = zt::createObject("Rock");
+  rock.add<Move>().speed = 0;
+  rock.add<class kill>();
+  rock.add<zt::Rigidbody2D>();
+  auto& collider = rock.add<zt::CircleCollider2D>();
+  collider.radius = 0.3f;
+  collider.isTrigger = true;
+  collider.layer = zt::kIgnoreLineCasts;
+  rock.setPosition(zt::Vec3(8, 2));
+  zt::Engine::current().runCreateHooks(rock);
+  t.frames(2);
+  ASSERT_NE(zt::find("Rock"), nullptr);
+  placePlayer({8, 2});
+  t.frames(2);
+  EXPECT_EQ(GameManagerStoryMode::lives, 2);
+  EXPECT_EQ(zt::find("Rock"), nullptr);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "story/GameManagerStoryMode.h"
 #include "story/Gatemove.h"
 #include "story/LevelUnlockers.h"
+#include "story/Move.h"
 #include "story/Opengate.h"
 #include "story/PlayerControllerStoryMode.h"
 #include "story/UIScriptStoryMode.h"
@@ -288,6 +289,8 @@ class Checker {
   }
 
   void checkPointsOnOpenCells() {
+    for (auto* rock : allOf<Move>(world_))
+      mustBeOpen(rock->gameObject().name(), rock->gameObject().position().xy(), "sliding object's start");
     for (auto* trap : allOf<trapmovement>(world_)) {
       zt::GameObject* part = trap->part();
       zt::GameObject* end = trap->farEnd();

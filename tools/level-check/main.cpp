@@ -1,22 +1,17 @@
 // zantor-level-check [FILE...]: checks story levels without playing them (all shipped levels when
 // no file is named). One line per problem; exit 0 when every level holds, 1 when one does not, 2
-// for a bad command line.
-#include <cstdlib>
+// for a bad command line or no assets. The assets are found as the game finds them.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/AssetSearch.h"
 #include "level-check/LevelCheck.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path assetDir() {
-  if (const char* env = std::getenv("ZANTOR_ASSETS"); env && *env) return env;
-  return ZANTOR_ASSET_DIR;
-}
 
 constexpr const char* kUsage = "usage: zantor-level-check [FILE...]";
 
@@ -36,15 +31,21 @@ int main(int argc, char** argv) {
     }
     files.emplace_back(arg);
   }
+  std::string error;
+  auto assets = AssetSearch::forThisProgram().find(error);
+  if (!assets) {
+    std::cerr << "zantor-level-check: " << error << "\n";
+    return 2;
+  }
   if (files.empty())
-    for (int n = 1; n <= 6; ++n) files.push_back(assetDir() / "scenes" / ("level" + std::to_string(n) + ".json"));
+    for (int n = 1; n <= 6; ++n) files.push_back(*assets / "scenes" / ("level" + std::to_string(n) + ".json"));
   bool allHold = true;
   for (const auto& file : files) {
     if (level_check::levelNumberOf(file) == 0) {
       std::cerr << "zantor-level-check: " << file.string() << " is not named levelN.json (N from 1 to 6)\n";
       return 2;
     }
-    for (const auto& line : level_check::checkLevel(file, assetDir())) {
+    for (const auto& line : level_check::checkLevel(file, *assets)) {
       std::cout << line << "\n";
       allHold = false;
     }

@@ -64,6 +64,9 @@ struct EngineOptions {
   std::filesystem::path assetDir = ZANTOR_ASSET_DIR;
   /// Where stored settings and other data live (created if missing).
   std::filesystem::path dataDir;
+  /// Where the user's config.json lives. It is read after the data directory's config.json, which
+  /// older versions kept there, so a value in this one wins. Empty: only the data directory's.
+  std::filesystem::path configDir;
   /// The random seed.
   uint64_t seed = 1;
   /// No window and no audio device.

@@ -9,9 +9,12 @@
 
 namespace zt {
 
-Config::Config(const std::filesystem::path& defaultsFile, const std::filesystem::path& userFile) {
+Config::Config(const std::filesystem::path& defaultsFile, const std::filesystem::path& userFile)
+    : Config(defaultsFile, std::vector<std::filesystem::path>{userFile}) {}
+
+Config::Config(const std::filesystem::path& defaultsFile, const std::vector<std::filesystem::path>& userFiles) {
   readFile(defaultsFile, true);
-  readFile(userFile, false);
+  for (const auto& file : userFiles) readFile(file, false);
 }
 
 void Config::readFile(const std::filesystem::path& file, bool required) {

@@ -1,12 +1,13 @@
 #pragma once
 // Configuration the game reads but no scene sets: service hosts, the score check suffix, advert
 // unit ids, the cloud database address, the source-code page. Defaults live in
-// assets/config/defaults.json; a user's DATA_DIR/config.json overrides any of them.
+// assets/config/defaults.json; the user's config.json files override any of them.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zt {
 
@@ -16,6 +17,9 @@ class Config {
   /// Reads the defaults, then the user's overrides. A file that is not a JSON object of strings
   /// is skipped with one logged line naming the file and the problem.
   Config(const std::filesystem::path& defaultsFile, const std::filesystem::path& userFile);
+  /// The same with several user files, read in order, so a value in a later one wins. A missing
+  /// user file is no error.
+  Config(const std::filesystem::path& defaultsFile, const std::vector<std::filesystem::path>& userFiles);
   /// An empty configuration.
   Config() = default;
 

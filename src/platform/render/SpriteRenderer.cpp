@@ -9,6 +9,7 @@ void SpriteRenderer::describe(Fields& f) {
   f.value("frame", frame_);
   f.value("color", color);
   f.value("order", order);
+  f.value("offset", offset);
 }
 
 }  // namespace zt

@@ -1,5 +1,5 @@
 #pragma once
-// A picture from a sprite sheet drawn at its object's position.
+// A picture from a sprite sheet drawn at its object's position, or shifted from it.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -7,7 +7,8 @@
 
 namespace zt {
 
-/// Draws one frame of a sprite sheet centred on the object, at the sheet's pixels per unit.
+/// Draws one frame of a sprite sheet centred on the object (plus `offset`), at the sheet's pixels
+/// per unit.
 class SpriteRenderer : public Component {
   ZT_COMPONENT(SpriteRenderer)
  public:
@@ -17,6 +18,10 @@ class SpriteRenderer : public Component {
   Color color;
   /// Draw order: higher draws later (on top); equal orders keep scene order.
   int order = 0;
+  /// Where the picture's centre lies from the object's position, in world units along the world
+  /// axes: the object's rotation turns the picture but not this shift. Lets an object that moves
+  /// on one grid be seen on another laid out beside it.
+  Vec2 offset;
 
   /// The name of the frame shown (animations and ghosts read it).
   const std::string& frameName() const { return frame_; }

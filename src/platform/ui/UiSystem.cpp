@@ -344,11 +344,12 @@ void UiSystem::updateJoysticks(Engine& engine, std::optional<Vec2> pointer) {
   for (auto& drag : drags_) {
     Joystick* stick = drag.stick.get();
     std::optional<Vec2> at = drag.finger ? fingerAt(*drag.finger) : (in.pointerHeld() ? pointer : std::nullopt);
+    Vec2 held = at.value_or(Vec2());
     Vec2 value;
-    bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && at;
+    bool holding = stick && stick->enabled() && onShownCanvas(stick->gameObject()) && at.has_value();
     if (holding) {
       Rect rect = uiRectOf(stick->gameObject());
-      value = joystickValue(toUi(*at) - rect.center(), stick->radius);
+      value = joystickValue(toUi(held) - rect.center(), stick->radius);
     }
     if (stick) stick->setPointerValue(value);
     if (!(value == drag.value)) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "platform/video/LightMap.h"
 #include "platform/video/TextCache.h"
+#include "platform/video/TextFont.h"
 #include "platform/physics/Tilemap.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/ui/UIRect.h"
@@ -247,7 +248,7 @@ class Renderer::Frame {
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
       float degrees;
-      Vec2 at = s->gameObject().position(degrees).xy();
+      Vec2 at = s->gameObject().position(degrees).xy() + s->offset;
       picture(texture, worldRect(at, size), s->color, degrees);
     }
   }
@@ -442,6 +443,8 @@ SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sh
 }
 
 bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& error) {
+  auto font = TextFont::find(error);
+  if (!font) return false;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 448, 704, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     error = std::string("Screenshot: no surface: ") + SDL_GetError();
@@ -454,7 +457,7 @@ bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& err
     return false;
   }
   {
-    Renderer renderer(software);
+    Renderer renderer(software, font->file);
     renderer.drawFrame(engine, Viewport{});
     SDL_RenderFlush(software);
   }

@@ -40,7 +40,8 @@ Viewport fitViewport(int outputWidth, int outputHeight);
 /// scaled with nearest sampling so it stays crisp.
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* target, std::filesystem::path fontFile = ZANTOR_FONT_FILE);
+  /// Draws onto `target` with text in `fontFile` (TextFont finds one).
+  Renderer(SDL_Renderer* target, std::filesystem::path fontFile);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -61,7 +62,8 @@ class Renderer {
 };
 
 /// Draws the engine's current frame with the software renderer (no display needed) and writes it
-/// as a 448 × 704 PNG. Returns false with `error` set to one line on failure.
+/// as a 448 × 704 PNG. Returns false with `error` set to one line on failure, a missing font
+/// included.
 bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& error);
 
 }  // namespace zt

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/video/Renderer.h"
+#include "platform/video/TextFont.h"
 
 namespace zt {
 
@@ -36,6 +37,9 @@ const char* padKey(Uint8 button) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(std::string& error) {
+  // Checked before anything opens: a game without text cannot be played.
+  auto font = TextFont::find(error);
+  if (!font) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("The window cannot be opened: ") + SDL_GetError();
     return nullptr;
@@ -63,11 +67,11 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window, 112, 176);
   SDL_StartTextInput();
-  return std::unique_ptr<Window>(new Window(window, renderer));
+  return std::unique_ptr<Window>(new Window(window, renderer, font->file));
 }
 
-Window::Window(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer)) {}
+Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile)
+    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer, fontFile)) {}
 
 Window::~Window() {
   drawer_.reset();

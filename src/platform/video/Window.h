@@ -1,5 +1,6 @@
 #pragma once
 // The game window: SDL video, keyboard, mouse, touch and gamepads turned into the frame's Input.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +32,8 @@ class Renderer;
 /// "Escape", X is "Z" (the dash), and the d-pad also gives "Up", "Down", "Left" and "Right".
 class Window {
  public:
-  /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure.
+  /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure,
+  /// also when there is no font for text (TextFont).
   static std::unique_ptr<Window> open(std::string& error);
   ~Window();
   Window(const Window&) = delete;
@@ -50,7 +52,7 @@ class Window {
   Vec2 toReference(float windowX, float windowY) const;
 
  private:
-  Window(SDL_Window* window, SDL_Renderer* renderer);
+  Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile);
   void updateAxes(Input& input) const;
 
   SDL_Window* window_;

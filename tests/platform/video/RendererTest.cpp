@@ -177,5 +177,25 @@ TEST(Screenshot, SpritesTurnWithTheirObjectAndTheCameraDrawsFromWhereTheLateTick
   EXPECT_EQ(moved.at(288, 352), (std::vector<int>{0, 0, 0})) << "where it would be with the camera left behind";
 }
 
+TEST(Screenshot, ASpriteOffsetShiftsThePictureAlongTheWorldAxes) {
+  test::TestEngine t(test::fixtureAssets("render"));
+  t.start("shifted");
+  Shot shot = screenshot(*t.engine, t.data);
+  struct Case {
+    const char* what;
+    int x, y;
+    std::vector<int> rgb;
+  };
+  const Case cases[] = {
+      // The block at the origin, shifted by (1.5, -1): centred on pixel (320, 416).
+      {"the shifted block", 320, 416, {255, 0, 0}},
+      {"the block's own position stays empty", 224, 352, {0, 0, 0}},
+      // The bar at (-3, 0) is turned upright; its shift (0, 2) is not turned with it.
+      {"the upright bar two units up", 32, 200, {0, 255, 0}},
+      {"the bar's own position stays empty", 32, 352, {0, 0, 0}},
+  };
+  for (auto& c : cases) EXPECT_EQ(shot.at(c.x, c.y), c.rgb) << c.what;
+}
+
 }  // namespace
 }  // namespace zt

@@ -1,0 +1,48 @@
+# `make package`: a .deb per component (zantor, zantor-score-server) whose dependencies are the
+# runtime libraries the programs link (dpkg-shlibdeps finds them), and a .tar.gz of the game, which
+# runs from wherever it is unpacked since the game finds its assets beside itself.
+set(CPACK_PACKAGE_NAME "zantor")
+set(CPACK_PACKAGE_VENDOR "The Zantor developers")
+set(CPACK_PACKAGE_CONTACT "The Zantor developers" CACHE STRING "Maintainer of the packages, \"Name <address>\"")
+# No package-wide summary: each component's description opens with its own synopsis line.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_FILE_NAME "zantor-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_COMPONENTS_ALL zantor)
+if(TARGET zantor-score-server)
+  list(APPEND CPACK_COMPONENTS_ALL zantor-score-server)
+endif()
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(ZANTOR_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZANTOR_HOMEPAGE}")
+endif()
+
+set(CPACK_DEBIAN_ZANTOR_PACKAGE_NAME "zantor")
+set(CPACK_DEBIAN_ZANTOR_PACKAGE_SECTION games)
+set(CPACK_COMPONENT_ZANTOR_DESCRIPTION "maze-chase game with a classic maze and a story mode
+In the classic mode the chomper eats the pellets of a 28 x 31 maze while four
+ghosts hunt it, each by its own rule; an energizer turns them blue and makes
+them edible. In the story mode veziv crosses six hand-built levels of patrols,
+swinging blades, levers, gates and hunters, and can dash ahead.")
+
+set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_NAME "zantor-score-server")
+set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_CONTROL_EXTRA
+  "${ZANTOR_PACKAGING}/score-server/postinst" "${ZANTOR_PACKAGING}/score-server/prerm"
+  "${ZANTOR_PACKAGING}/score-server/postrm")
+set(CPACK_COMPONENT_ZANTOR-SCORE-SERVER_DESCRIPTION "web score service for Zantor, on the loopback address
+Takes score submissions checked with the shared secret and serves the score
+list, keeping the scores in SQLite. The systemd unit listens on 127.0.0.1:8765
+only and runs as a user of its own; installing makes the secret in
+/etc/zantor-score-server/secret.")
+
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/CPackOptions.cmake")
+
+include(CPack)
