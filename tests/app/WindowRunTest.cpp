@@ -22,7 +22,9 @@ TEST(WindowRun, WithoutASoundDeviceOneLineSaysSoAndNothingElseComplains) {
     if (line.rfind("No sound: ", 0) == 0) ++noSound;
   // A machine with a working card plays instead: then there is no line at all.
   EXPECT_LE(noSound, 1) << r.stdoutText;
-  if (!std::filesystem::exists("/dev/snd")) EXPECT_EQ(noSound, 1) << r.stdoutText;
+  if (!std::filesystem::exists("/dev/snd")) {
+    EXPECT_EQ(noSound, 1) << r.stdoutText;
+  }
 }
 
 }  // namespace
