@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
@@ -42,7 +43,12 @@ void InGameScreens::onCreate() {
   // a gamepad's A) would pause the game. Keyboards and gamepads pause with Escape and Start; the
   // button is there for the pointer.
   if (MenuButton) MenuButton->selectable = false;
+  // The screens live exactly as long as a game is being played: the menus' music steps back for
+  // the game's own sounds and comes forward again once the scene that holds them is left.
+  zt::setMusicDucked(true);
 }
+
+void InGameScreens::onDestroy() { zt::setMusicDucked(false); }
 
 void InGameScreens::frameTick() {
   if (!zt::input().keyDown("Escape")) return;
@@ -119,6 +125,7 @@ void InGameScreens::LoadLevel() {
 zt::Sequence InGameScreens::ShowReadyScreen(float seconds) {
   setRunState(kInit);
   show(ReadyCanvas, true);
+  zt::playSound("ready");
   co_await zt::WaitForSeconds{seconds};
   show(ReadyCanvas, false);
   setRunState(kGame);
