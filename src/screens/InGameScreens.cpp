@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -51,7 +52,17 @@ void InGameScreens::onCreate() {
 void InGameScreens::onDestroy() { zt::setMusicDucked(false); }
 
 void InGameScreens::frameTick() {
-  if (!zt::input().keyDown("Escape")) return;
+  // Another window took the focus, the window was minimised or the pad in use went away: the game
+  // stops where it is, and only the player resumes it (the same frame's Escape does not).
+  if (zt::input().interrupted() && !_paused && !quit && runState() != kScores) {
+    TogglePause();
+    return;
+  }
+  // A gamepad's B is "back": it steps back out of every screen Escape does, but it is not a
+  // pause button, so it never stops a game in play.
+  bool back = zt::input().keyDown("Escape") ||
+              (zt::input().keyDown(zt::kPadBackKey) && (_paused || quit || runState() == kScores));
+  if (!back) return;
   if (runState() == kScores)
     Menu();
   else if (quit)

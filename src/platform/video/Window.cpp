@@ -15,6 +15,13 @@ namespace zt {
 namespace {
 
 constexpr float kDeadZone = 0.2f;
+// A left stick pushed past this far is a step in a menu; it must come back inside the second
+// before the next push counts, so a stick resting near the line does not step twice.
+constexpr float kStepPush = 0.6f;
+constexpr float kStepRelease = 0.3f;
+// While minimised a frame waits this long for an event: the game stays responsive to being
+// restored without spinning at full speed behind the task bar.
+constexpr int kHiddenFrameMs = 100;
 
 float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
@@ -24,6 +31,7 @@ float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 const char* padKey(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "Return";
+    case SDL_CONTROLLER_BUTTON_B: return kPadBackKey.data();
     case SDL_CONTROLLER_BUTTON_X: return "Z";
     case SDL_CONTROLLER_BUTTON_START: return "Escape";
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
@@ -108,6 +116,7 @@ void Window::toggleFullscreen() {
 }
 
 bool Window::pollEvents(Input& input) {
+  if (minimised_) SDL_WaitEventTimeout(nullptr, kHiddenFrameMs);
   if (dropPointer_) {
     // A lifted finger leaves the screen one frame after its release was seen at its place.
     input.setPointer(std::nullopt);
@@ -122,6 +131,12 @@ bool Window::pollEvents(Input& input) {
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && !finger_) input.setPointer(std::nullopt);
         // Keys released while another window had focus never report; forget them.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) heldKeys_.clear();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          input.interrupt();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          minimised_ = false;
         break;
       case SDL_KEYDOWN:
         heldKeys_.insert(e.key.keysym.scancode);
@@ -130,6 +145,7 @@ bool Window::pollEvents(Input& input) {
           toggleFullscreen();
           break;
         }
+        input.pressDeviceKey(SDL_GetScancodeName(e.key.keysym.scancode));
         input.pressKey(SDL_GetKeyName(e.key.keysym.sym));
         break;
       case SDL_KEYUP: heldKeys_.erase(e.key.keysym.scancode); break;
@@ -173,16 +189,45 @@ bool Window::pollEvents(Input& input) {
         if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
           SDL_GameControllerClose(it->second);
           pads_.erase(it);
+          steps_.erase(e.cdevice.which);
+        }
+        // The player's pad went away in the middle of things; another pad lying about does not count.
+        if (playingPad_ && *playingPad_ == e.cdevice.which) {
+          input.interrupt();
+          playingPad_.reset();
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
+        playingPad_ = e.cbutton.which;
         if (const char* key = padKey(e.cbutton.button)) input.pressKey(key);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+          stickStep(e.caxis.which, input);
         break;
       default: break;
     }
   }
   updateAxes(input);
   return open_;
+}
+
+void Window::stickStep(int padId, Input& input) {
+  auto pad = pads_.find(padId);
+  if (pad == pads_.end()) return;
+  float x = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTX);
+  float y = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTY);
+  if (x != 0 || y != 0) playingPad_ = padId;
+  const char*& pushed = steps_[padId];
+  float reach = std::max(std::fabs(x), std::fabs(y));
+  if (pushed && reach < kStepRelease) pushed = nullptr;
+  if (reach < kStepPush) return;
+  // The stronger of the two directions; the stick's y grows downwards.
+  const char* key = std::fabs(x) > std::fabs(y) ? (x > 0 ? "Right" : "Left") : (y > 0 ? "Down" : "Up");
+  // Held out in the same direction it is the same push; swung over to another, a new one.
+  if (pushed == key) return;
+  pushed = key;
+  input.pressKey(key);
 }
 
 void Window::updateAxes(Input& input) const {
@@ -208,6 +253,7 @@ void Window::updateAxes(Input& input) const {
 }
 
 void Window::present(Engine& engine) {
+  if (minimised_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
   drawer_->drawFrame(engine, fitViewport(w, h));

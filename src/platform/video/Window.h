@@ -28,8 +28,15 @@ class Renderer;
 /// touches under its SDL finger id, in the same pixels. Axes "Horizontal" and "Vertical" are -1,
 /// 0 or 1 from the arrows and WASD held (up is +1), else from the gamepad's d-pad, else its left
 /// stick (dead zone 0.2). Key downs use SDL key names ("Escape", "Z", "Return", "Up"; letters are
-/// capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return", Start is
-/// "Escape", X is "Z" (the dash), and the d-pad also gives "Up", "Down", "Left" and "Right".
+/// capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return", B is
+/// "back" (kPadBackKey), Start is "Escape", X is "Z" (the dash), and the d-pad also gives "Up",
+/// "Down", "Left" and "Right"; so does the left stick pushed well over (one key each time it is
+/// pushed out from the middle), which moves through menus.
+///
+/// Play is interrupted (Input::interrupt) when the window loses focus or is minimised, and when
+/// the pad that was played last (a button, or its left stick moved) is unplugged. While minimised
+/// nothing is drawn and each frame waits up to a tenth of a second for an event, so the game does
+/// not run at full speed unseen.
 class Window {
  public:
   /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure,
@@ -46,6 +53,8 @@ class Window {
   void present(Engine& engine);
   /// Switches between a window and full screen.
   void toggleFullscreen();
+  /// Whether the window is minimised (or hidden).
+  bool minimised() const { return minimised_; }
   /// The window's size in window coordinates (what mouse events are measured in).
   Vec2i size() const;
   /// A point in window coordinates as reference pixels (y down).
@@ -54,12 +63,18 @@ class Window {
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile);
   void updateAxes(Input& input) const;
+  /// Turns a push of pad `padId`'s left stick into a menu step key.
+  void stickStep(int padId, Input& input);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::unique_ptr<Renderer> drawer_;
   std::set<int> heldKeys_;
   std::map<int, SDL_GameController*> pads_;
+  // Per pad: the step key its left stick is pushed out to, until it comes back.
+  std::map<int, const char*> steps_;
+  std::optional<int> playingPad_;
+  bool minimised_ = false;
   std::optional<int64_t> finger_;
   bool dropPointer_ = false;
   bool open_ = true;
