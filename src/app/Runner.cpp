@@ -213,6 +213,7 @@ int runGame(const RunOptions& options) {
     std::string error;
     window = zt::Window::open(error);
     if (!window) return failed({error + " (try --headless)", 1});
+    if (const zt::SpriteFrame* icon = zt::SpriteAssets::of(*engine).frame("icon", "icon")) window->setIcon(*icon);
   }
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);

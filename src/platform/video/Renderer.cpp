@@ -60,7 +60,7 @@ const Color kColliderWire{0.1f, 1.0f, 0.3f, 1.0f};
 
 }  // namespace
 
-Viewport fitViewport(int outputWidth, int outputHeight) {
+Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode) {
   Viewport v;
   if (outputWidth <= 0 || outputHeight <= 0) return v;
   // Width over height compared without division: 448 / 704.
@@ -73,7 +73,7 @@ Viewport fitViewport(int outputWidth, int outputHeight) {
   }
   // A whole-number scale gives every art pixel the same size; take it when it costs little room.
   int whole = v.w / 448;
-  if (whole >= 1 && whole * 448 * 10 >= v.w * 9) {
+  if (whole >= 1 && (mode == ScaleMode::Whole || whole * 448 * 10 >= v.w * 9)) {
     v.w = whole * 448;
     v.h = whole * 704;
   }

@@ -26,9 +26,18 @@ struct Viewport {
   float scale() const { return static_cast<float>(w) / 448.0f; }
 };
 
-/// The largest viewport of the reference aspect centred in an output (the rest is letterbox),
-/// shrunk to a whole-number scale when that keeps at least 90% of its width.
-Viewport fitViewport(int outputWidth, int outputHeight);
+/// How the reference screen is scaled into a window.
+enum class ScaleMode {
+  /// The largest whole-number scale that fits, so every art pixel is the same square of output
+  /// pixels; only an output smaller than the reference itself is scaled down freely.
+  Whole,
+  /// The largest scale that fits, whole-number only when that keeps at least 90% of the width.
+  Fit,
+};
+
+/// The viewport of the reference aspect centred in an output (the rest is letterbox), at the
+/// scale `mode` chooses.
+Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode = ScaleMode::Fit);
 
 /// Draws frames onto one SDL renderer (not owned), keeping its textures between frames.
 ///

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/video/Renderer.h"
 #include "platform/video/TextFont.h"
 
@@ -44,6 +45,21 @@ const char* padKey(Uint8 button) {
 
 }  // namespace
 
+Vec2i Window::defaultWindowSize() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {448, 704};
+  return multipleThatFits(usable, 85);
+}
+
+Vec2i Window::multipleThatFits(const SDL_Rect& usable, int percent) {
+  int roomW = usable.w * percent / 100, roomH = usable.h * percent / 100;
+  int whole = std::min(roomW / 448, roomH / 704);
+  if (whole >= 1) return {448 * whole, 704 * whole};
+  // A screen smaller than the reference: as large as fits, in the reference's shape.
+  int height = std::max(176, std::min(roomH, roomW * 704 / 448));
+  return {height * 448 / 704, height};
+}
+
 std::unique_ptr<Window> Window::open(std::string& error) {
   // Checked before anything opens: a game without text cannot be played.
   auto font = TextFont::find(error);
@@ -54,11 +70,8 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   // Gamepads are optional: without the subsystem the keyboard and pointer still work.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  int height = 704;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = std::max(200, usable.h * 85 / 100);
-  int width = height * 448 / 704;
-  SDL_Window* window = SDL_CreateWindow("Zantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  Vec2i size = defaultWindowSize();
+  SDL_Window* window = SDL_CreateWindow("Zantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     error = std::string("The window cannot be opened: ") + SDL_GetError();
@@ -106,13 +119,35 @@ Vec2 Window::toReference(float windowX, float windowY) const {
   // Window coordinates and output pixels differ on high-density displays.
   float px = windowX * static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
   float py = windowY * static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
-  Viewport v = fitViewport(outW, outH);
+  Viewport v = fitViewport(outW, outH, scaleMode_);
   return {(px - static_cast<float>(v.x)) / v.scale(), (py - static_cast<float>(v.y)) / v.scale()};
 }
 
-void Window::toggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+int Window::setWindowScale(int multiple) {
+  SDL_Rect usable{0, 0, 448, 704};
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 448 * multiple, 704 * multiple};
+  // The window's frame takes some of the usable room; 95% of it leaves space for that.
+  int largest = std::max(1, std::min(usable.w * 95 / 100 / 448, usable.h * 95 / 100 / 704));
+  int chosen = std::clamp(multiple, 1, largest);
+  setFullscreen(false);
+  SDL_SetWindowSize(window_, 448 * chosen, 704 * chosen);
+  return chosen;
+}
+
+void Window::setIcon(const SpriteFrame& frame) {
+  // 0xRRGGBBAA words are exactly SDL's RGBA8888 packed format.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.rgba.data()), frame.width,
+                                                         frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool Window::pollEvents(Input& input) {
@@ -256,7 +291,7 @@ void Window::present(Engine& engine) {
   if (minimised_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-  drawer_->drawFrame(engine, fitViewport(w, h));
+  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_));
   SDL_RenderPresent(renderer_);
 }
 

@@ -8,19 +8,23 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/video/Renderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 typedef struct _SDL_GameController SDL_GameController;
 
 namespace zt {
 
 class Engine;
 class Input;
-class Renderer;
+struct SpriteFrame;
 
-/// A resizable window titled "Zantor" that shows the 448 × 704 reference screen letterboxed at
-/// the largest size that fits, with crisp (nearest) scaling. F11 toggles full screen.
+/// A resizable window titled "Zantor" that shows the 448 × 704 reference screen letterboxed, by
+/// default at the largest whole-number scale that fits (ScaleMode), with crisp (nearest) scaling.
+/// It opens at the largest whole multiple of the reference size that fits in 85% of the display's
+/// usable area. F11 toggles full screen.
 ///
 /// Input conventions: the pointer (mouse, or the first finger of a touch) is given in reference
 /// pixels with y DOWN (0,0 at the top-left of the game area; values outside 0..448 × 0..704 lie
@@ -53,6 +57,22 @@ class Window {
   void present(Engine& engine);
   /// Switches between a window and full screen.
   void toggleFullscreen();
+  /// Whether the window fills the screen.
+  bool fullscreen() const;
+  /// Goes to full screen (the desktop's own mode, no mode change) or back to a window.
+  void setFullscreen(bool on);
+  /// Leaves full screen and sizes the window to `multiple` times the reference size, as large as
+  /// asked for when the display has room and else the largest multiple that fits (at least 1).
+  /// Returns the multiple used.
+  int setWindowScale(int multiple);
+  /// How the picture is scaled into the window from the next frame on.
+  void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+  ScaleMode scaleMode() const { return scaleMode_; }
+  /// The window's icon, from a pixel-art frame.
+  void setIcon(const SpriteFrame& frame);
+  /// The largest whole multiple of the reference size within `percent` % of `usable`; below 1x,
+  /// the largest size of the reference's shape that fits (never under 112 x 176).
+  static Vec2i multipleThatFits(const SDL_Rect& usable, int percent);
   /// Whether the window is minimised (or hidden).
   bool minimised() const { return minimised_; }
   /// The window's size in window coordinates (what mouse events are measured in).
@@ -62,6 +82,8 @@ class Window {
 
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile);
+  /// The size a new window opens at, from the first display's usable area.
+  static Vec2i defaultWindowSize();
   void updateAxes(Input& input) const;
   /// Turns a push of pad `padId`'s left stick into a menu step key.
   void stickStep(int padId, Input& input);
@@ -75,6 +97,7 @@ class Window {
   std::map<int, const char*> steps_;
   std::optional<int> playingPad_;
   bool minimised_ = false;
+  ScaleMode scaleMode_ = ScaleMode::Whole;
   std::optional<int64_t> finger_;
   bool dropPointer_ = false;
   bool open_ = true;
