@@ -13,6 +13,7 @@ namespace zt {
 
 class Engine;
 class LightMap;
+class RenderInterpolation;
 class SpriteAssets;
 class TextCache;
 
@@ -58,6 +59,11 @@ class Renderer {
   /// Draws the engine's current frame into `viewport` (the rest of the output is cleared black).
   /// The caller presents.
   void drawFrame(Engine& engine, const Viewport& viewport);
+  /// Draws the world between its last two physics ticks (RenderInterpolation: smooth on any
+  /// display rate) or exactly where it is (off, the default: screenshots show the frame's state).
+  void setInterpolation(bool on);
+  /// Whether the world is drawn interpolated.
+  bool interpolating() const { return motion_ != nullptr; }
 
  private:
   class Frame;
@@ -67,6 +73,7 @@ class Renderer {
   SDL_Renderer* target_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<LightMap> lights_;
+  std::unique_ptr<RenderInterpolation> motion_;
   std::map<std::string, SDL_Texture*> sprites_;
 };
 

@@ -92,7 +92,9 @@ std::unique_ptr<Window> Window::open(std::string& error) {
 }
 
 Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile)
-    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer, fontFile)) {}
+    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer, fontFile)) {
+  drawer_->setInterpolation(true);
+}
 
 Window::~Window() {
   drawer_.reset();
@@ -140,6 +142,10 @@ int Window::setWindowScale(int multiple) {
   SDL_SetWindowSize(window_, 448 * chosen, 704 * chosen);
   return chosen;
 }
+
+void Window::setInterpolation(bool on) { drawer_->setInterpolation(on); }
+
+bool Window::interpolating() const { return drawer_->interpolating(); }
 
 void Window::setIcon(const SpriteFrame& frame) {
   // 0xRRGGBBAA words are exactly SDL's RGBA8888 packed format.

@@ -68,6 +68,9 @@ class Window {
   /// How the picture is scaled into the window from the next frame on.
   void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
   ScaleMode scaleMode() const { return scaleMode_; }
+  /// Draws the world between its last two physics ticks (on, the default) or as it stands.
+  void setInterpolation(bool on);
+  bool interpolating() const;
   /// The window's icon, from a pixel-art frame.
   void setIcon(const SpriteFrame& frame);
   /// The largest whole multiple of the reference size within `percent` % of `usable`; below 1x,
