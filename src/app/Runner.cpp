@@ -214,6 +214,7 @@ int runGame(const RunOptions& options) {
     window = zt::Window::open(error);
     if (!window) return failed({error + " (try --headless)", 1});
     if (const zt::SpriteFrame* icon = zt::SpriteAssets::of(*engine).frame("icon", "icon")) window->setIcon(*icon);
+    engine->setDisplay(window.get());
   }
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
@@ -229,6 +230,7 @@ int runGame(const RunOptions& options) {
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
+  engine->setDisplay(nullptr);
   window.reset();
   engine.reset();
   return exitCode;

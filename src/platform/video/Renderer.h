@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Display.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -25,15 +27,6 @@ struct Viewport {
   int h = 704;
   /// Output pixels per reference pixel.
   float scale() const { return static_cast<float>(w) / 448.0f; }
-};
-
-/// How the reference screen is scaled into a window.
-enum class ScaleMode {
-  /// The largest whole-number scale that fits, so every art pixel is the same square of output
-  /// pixels; only an output smaller than the reference itself is scaled down freely.
-  Whole,
-  /// The largest scale that fits, whole-number only when that keeps at least 90% of the width.
-  Fit,
 };
 
 /// The viewport of the reference aspect centred in an output (the rest is letterbox), at the

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Display.h"
 #include "platform/core/Math.h"
 #include "platform/video/Renderer.h"
 
@@ -41,12 +42,12 @@ struct SpriteFrame;
 /// the pad that was played last (a button, or its left stick moved) is unplugged. While minimised
 /// nothing is drawn and each frame waits up to a tenth of a second for an event, so the game does
 /// not run at full speed unseen.
-class Window {
+class Window : public Display {
  public:
   /// Opens the window (starting SDL video and game controllers); nullptr with `error` on failure,
   /// also when there is no font for text (TextFont).
   static std::unique_ptr<Window> open(std::string& error);
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -57,20 +58,13 @@ class Window {
   void present(Engine& engine);
   /// Switches between a window and full screen.
   void toggleFullscreen();
-  /// Whether the window fills the screen.
-  bool fullscreen() const;
-  /// Goes to full screen (the desktop's own mode, no mode change) or back to a window.
-  void setFullscreen(bool on);
-  /// Leaves full screen and sizes the window to `multiple` times the reference size, as large as
-  /// asked for when the display has room and else the largest multiple that fits (at least 1).
-  /// Returns the multiple used.
-  int setWindowScale(int multiple);
-  /// How the picture is scaled into the window from the next frame on.
-  void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
-  ScaleMode scaleMode() const { return scaleMode_; }
-  /// Draws the world between its last two physics ticks (on, the default) or as it stands.
-  void setInterpolation(bool on);
-  bool interpolating() const;
+  bool fullscreen() const override;
+  void setFullscreen(bool on) override;
+  int setWindowScale(int multiple) override;
+  void setScaleMode(ScaleMode mode) override { scaleMode_ = mode; }
+  ScaleMode scaleMode() const override { return scaleMode_; }
+  void setInterpolation(bool on) override;
+  bool interpolating() const override;
   /// The window's icon, from a pixel-art frame.
   void setIcon(const SpriteFrame& frame);
   /// The largest whole multiple of the reference size within `percent` % of `usable`; below 1x,
