@@ -158,6 +158,7 @@ void Window::setIcon(const SpriteFrame& frame) {
 
 bool Window::pollEvents(Input& input) {
   if (minimised_) SDL_WaitEventTimeout(nullptr, kHiddenFrameMs);
+  tappedKeys_.clear();
   if (dropPointer_) {
     // A lifted finger leaves the screen one frame after its release was seen at its place.
     input.setPointer(std::nullopt);
@@ -181,6 +182,7 @@ bool Window::pollEvents(Input& input) {
         break;
       case SDL_KEYDOWN:
         heldKeys_.insert(e.key.keysym.scancode);
+        tappedKeys_.insert(e.key.keysym.scancode);
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) {
           toggleFullscreen();
@@ -272,7 +274,10 @@ void Window::stickStep(int padId, Input& input) {
 }
 
 void Window::updateAxes(Input& input) const {
-  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return heldKeys_.count(a) || heldKeys_.count(b); };
+  // A key that went down since the last frame counts as held in this one even when it is already
+  // up again: a tap shorter than a frame still moves.
+  auto down = [&](SDL_Scancode k) { return heldKeys_.count(k) || tappedKeys_.count(k); };
+  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return down(a) || down(b); };
   float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
             static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
   float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -

@@ -32,7 +32,8 @@ struct SpriteFrame;
 /// over the letterbox bars). Every finger, the first included, is also listed in the input's
 /// touches under its SDL finger id, in the same pixels. Axes "Horizontal" and "Vertical" are -1,
 /// 0 or 1 from the arrows and WASD held (up is +1), else from the gamepad's d-pad, else its left
-/// stick (dead zone 0.2). Key downs use SDL key names ("Escape", "Z", "Return", "Up"; letters are
+/// stick (dead zone 0.2); a key pressed and let go between two frames holds its axis for the frame
+/// it went down in. Key downs use SDL key names ("Escape", "Z", "Return", "Up"; letters are
 /// capitals); repeats are not key downs. Gamepad buttons go down as keys: A is "Return", B is
 /// "back" (kPadBackKey), Start is "Escape", X is "Z" (the dash), and the d-pad also gives "Up",
 /// "Down", "Left" and "Right"; so does the left stick pushed well over (one key each time it is
@@ -89,6 +90,8 @@ class Window : public Display {
   SDL_Renderer* renderer_;
   std::unique_ptr<Renderer> drawer_;
   std::set<int> heldKeys_;
+  // Keys that went down since the last frame, released or not.
+  std::set<int> tappedKeys_;
   std::map<int, SDL_GameController*> pads_;
   // Per pad: the step key its left stick is pushed out to, until it comes back.
   std::map<int, const char*> steps_;
