@@ -38,9 +38,9 @@ TEST(Display, AWindowTakesTheOptionsHooksAndAHeadlessRunHasNone) {
   EXPECT_FALSE(d.fullscreen());
   EXPECT_GE(used, 1);
   EXPECT_LT(used, 50);
-  EXPECT_EQ(window->size(), Vec2i(448 * used, 704 * used));
+  EXPECT_EQ(window->size(), (Vec2i{448 * used, 704 * used}));
   EXPECT_EQ(d.setWindowScale(1), 1);
-  EXPECT_EQ(window->size(), Vec2i(448, 704));
+  EXPECT_EQ(window->size(), (Vec2i{448, 704}));
   t.engine->setDisplay(nullptr);
 }
 
