@@ -72,7 +72,8 @@ Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode) {
     v.w = outputWidth;
     v.h = std::max(1, static_cast<int>(static_cast<int64_t>(outputWidth) * 704 / 448));
   }
-  // A whole-number scale gives every art pixel the same size; take it when it costs little room.
+  // A whole-number scale gives every art pixel the same size: always taken when whole scales are
+  // asked for, and in a free fit when it costs little room.
   int whole = v.w / 448;
   if (whole >= 1 && (mode == ScaleMode::Whole || whole * 448 * 10 >= v.w * 9)) {
     v.w = whole * 448;
