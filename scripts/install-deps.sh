@@ -15,6 +15,8 @@ packages=(
   file desktop-file-utils appstream man-db
   # The example bots of tools/bots and their test.
   python3
+  # An X server of its own for the test that plays in a real window.
+  xvfb
 )
 
 missing=()

@@ -237,6 +237,8 @@ int runGame(const RunOptions& options) {
     std::string error;
     window = zt::Window::open(error);
     if (!window) return failed({error + " (try --headless)", 1});
+    if (const zt::SpriteFrame* icon = zt::SpriteAssets::of(*engine).frame("icon", "icon")) window->setIcon(*icon);
+    engine->setDisplay(window.get());
   }
   std::optional<WindowSettings> windowSettings;
   if (window) windowSettings.emplace(*window, engine->settings());
@@ -257,6 +259,7 @@ int runGame(const RunOptions& options) {
   engine->onFrameEnd = nullptr;
   if (windowSettings) windowSettings->remember();
   windowSettings.reset();
+  engine->setDisplay(nullptr);
   window.reset();
   engine.reset();
   return exitCode;

@@ -24,6 +24,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "platform/video/LightMap.h"
+#include "platform/video/RenderInterpolation.h"
 #include "platform/video/TextCache.h"
 #include "platform/video/TextFont.h"
 #include "platform/physics/Tilemap.h"
@@ -60,7 +61,7 @@ const Color kColliderWire{0.1f, 1.0f, 0.3f, 1.0f};
 
 }  // namespace
 
-Viewport fitViewport(int outputWidth, int outputHeight) {
+Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode) {
   Viewport v;
   if (outputWidth <= 0 || outputHeight <= 0) return v;
   // Width over height compared without division: 448 / 704.
@@ -71,9 +72,10 @@ Viewport fitViewport(int outputWidth, int outputHeight) {
     v.w = outputWidth;
     v.h = std::max(1, static_cast<int>(static_cast<int64_t>(outputWidth) * 704 / 448));
   }
-  // A whole-number scale gives every art pixel the same size; take it when it costs little room.
+  // A whole-number scale gives every art pixel the same size: always taken when whole scales are
+  // asked for, and in a free fit when it costs little room.
   int whole = v.w / 448;
-  if (whole >= 1 && whole * 448 * 10 >= v.w * 9) {
+  if (whole >= 1 && (mode == ScaleMode::Whole || whole * 448 * 10 >= v.w * 9)) {
     v.w = whole * 448;
     v.h = whole * 704;
   }
@@ -96,6 +98,11 @@ class Renderer::Frame {
     SDL_Rect clip{view_.x, view_.y, view_.w, view_.h};
     SDL_RenderSetClipRect(r_, &clip);
     camera_ = activeCamera();
+    if (camera_) {
+      // The whole world moves with the camera's drawn place, so what it follows stays steady.
+      float degrees;
+      eyeShift_ = at(camera_->gameObject(), degrees) - camera_->gameObject().position().xy();
+    }
     fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, camera_ ? camera_->background : Color{0, 0, 0, 1});
     if (camera_) {
       drawTilemaps();
@@ -109,6 +116,12 @@ class Renderer::Frame {
   }
 
  private:
+  /// Where an object is drawn: where it is, or between its last two ticks when interpolating.
+  Vec2 at(const GameObject& o, float& degrees) const {
+    if (owner_.motion_) return owner_.motion_->drawnPosition(o, degrees);
+    return o.position(degrees).xy();
+  }
+
   Camera* activeCamera() const {
     for (auto* c : engine_.world().findComponents<Camera>())
       if (c->enabled()) return c;
@@ -131,7 +144,7 @@ class Renderer::Frame {
   /// A world rectangle given by centre and size, in reference pixels.
   Rect worldRect(Vec2 center, Vec2 size) const {
     float ppu = camera_->pixelsPerUnit();
-    Vec2 c = camera_->worldToScreen(center);
+    Vec2 c = camera_->worldToScreen(center - eyeShift_);
     return Rect{c - size * (ppu / 2), size * ppu};
   }
 
@@ -249,8 +262,8 @@ class Renderer::Frame {
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
       float degrees;
-      Vec2 at = s->gameObject().position(degrees).xy() + s->offset;
-      picture(texture, worldRect(at, size), s->color, degrees);
+      Vec2 place = at(s->gameObject(), degrees) + s->offset;
+      picture(texture, worldRect(place, size), s->color, degrees);
     }
   }
 
@@ -270,9 +283,14 @@ class Renderer::Frame {
     float darkness = std::clamp(camera_->darkness, 0.0f, 1.0f);
     if (!(darkness > 0)) return;
     std::vector<const Light2D*> lights;
-    for (auto* light : engine_.world().findComponents<Light2D>())
-      if (light->lit()) lights.push_back(light);
-    owner_.lights_->apply(view_, *camera_, darkness, lights);
+    std::vector<Vec2> centres;
+    for (auto* light : engine_.world().findComponents<Light2D>()) {
+      if (!light->lit()) continue;
+      lights.push_back(light);
+      float degrees;
+      centres.push_back(camera_->worldToScreen(at(light->gameObject(), degrees) - eyeShift_));
+    }
+    owner_.lights_->apply(view_, *camera_, darkness, lights, centres);
   }
 
   // ---- Canvases --------------------------------------------------------------------------
@@ -390,7 +408,7 @@ class Renderer::Frame {
     SDL_FPoint points[5];
     for (int i = 0; i < 5; ++i) {
       Vec2 world = center + rotated(Vec2(corners[i].x * size.x, corners[i].y * size.y) / 2, degrees);
-      points[i] = toOutput(camera_->worldToScreen(world));
+      points[i] = toOutput(camera_->worldToScreen(world - eyeShift_));
     }
     SDL_RenderDrawLinesF(r_, points, 5);
   }
@@ -424,6 +442,7 @@ class Renderer::Frame {
   Viewport view_;
   float k_;
   Camera* camera_ = nullptr;
+  Vec2 eyeShift_;
 };
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path fontFile)
@@ -436,8 +455,15 @@ Renderer::~Renderer() {
 }
 
 void Renderer::drawFrame(Engine& engine, const Viewport& viewport) {
+  if (motion_) motion_->beginFrame(engine);
   Frame(*this, engine, viewport).draw();
+  if (motion_) motion_->endFrame();
   text_->endFrame();
+}
+
+void Renderer::setInterpolation(bool on) {
+  if (on && !motion_) motion_ = std::make_unique<RenderInterpolation>();
+  if (!on) motion_.reset();
 }
 
 SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sheet, const std::string& frame) {
