@@ -1,16 +1,19 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-# `make package` makes the .deb packages and the .tar.gz here; `make install` installs the build
-# under PREFIX (and DESTDIR) and `make uninstall` takes that install away again.
+# `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
+# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages and the
+# .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
+# takes that install away again.
 BUILD_DIR   ?= build
 TEST_DIR    ?= build-test
 BENCH_DIR   ?= build-bench
+CLANG_DIR   ?= build-clang
 PACKAGE_DIR ?= build-package
 PREFIX      ?= /usr/local
 BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench package install uninstall clean
+.PHONY: deps build run test bench clang-check fuzz package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -38,6 +41,17 @@ bench: deps
 	      --benchmark_out=$(BENCH_DIR)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
 
+# One clang build serves both: the whole tree (game, tools, tests, benchmarks) with -Wall -Wextra
+# -Werror, and the fuzz targets, all with AddressSanitizer, UBSan and libFuzzer's coverage.
+clang-check: deps
+	@cmake -S . -B $(CLANG_DIR) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -g" "-DCMAKE_CXX_FLAGS=-O1 -g" \
+	  -DZANTOR_WERROR=ON -DZANTOR_FUZZ=ON -DZANTOR_BENCH=ON >/dev/null
+	@cmake --build $(CLANG_DIR) -j $(JOBS)
+
+fuzz: clang-check
+	@BUILD_DIR=$(CLANG_DIR) ./scripts/fuzz.sh
+
 package: deps
 	@cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
@@ -61,4 +75,4 @@ uninstall:
 	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(CLANG_DIR) $(PACKAGE_DIR)

@@ -20,9 +20,9 @@ file(GLOB_RECURSE ZANTOR_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/asse
 add_custom_command(
   OUTPUT "${ZANTOR_DATA_OUT}/hicolor.stamp"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZANTOR_DATA_OUT}/hicolor"
-  COMMAND zantor-icons "${ZANTOR_PACKAGING}/icon.txt" icon "${ZANTOR_DATA_OUT}/hicolor" zantor
+  COMMAND zantor-icons "${CMAKE_SOURCE_DIR}/assets/sprites/icon.txt" icon "${ZANTOR_DATA_OUT}/hicolor" zantor
   COMMAND "${CMAKE_COMMAND}" -E touch "${ZANTOR_DATA_OUT}/hicolor.stamp"
-  DEPENDS zantor-icons "${ZANTOR_PACKAGING}/icon.txt"
+  DEPENDS zantor-icons "${CMAKE_SOURCE_DIR}/assets/sprites/icon.txt"
   COMMENT "Desktop icons from the pixel art"
   VERBATIM)
 

@@ -8,12 +8,15 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
+  clang libclang-rt-dev
   libfontconfig-dev
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
   # entry and the metainfo and render the man page.
   file desktop-file-utils appstream man-db
   # The example bots of tools/bots and their test.
   python3
+  # An X server of its own for the test that plays in a real window.
+  xvfb
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/RunOptions.h"
+#include "platform/core/MessageText.h"
+#include "platform/scene/SceneLoader.h"
 
 std::string versionText();
 
@@ -76,6 +78,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   }
   if (!out.exitCode && o.frames && *o.frames < 0) {
     std::cerr << "zantor: --frames: expected a number of frames, 0 or more\n";
+    out.exitCode = 2;
+  }
+  if (!out.exitCode && o.scene && !o.scene->empty() && !zt::isSceneName(*o.scene)) {
+    std::cerr << "zantor: --scene: a scene name holds only letters, digits, '_' and '-', not "
+              << zt::quotedText(*o.scene, '"') << "\n";
     out.exitCode = 2;
   }
   // A bot's frames are ticks it steps one by one, and its input replaces every other source.

@@ -8,6 +8,9 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include "platform/core/MessageText.h"
+#include "platform/scene/SceneLoader.h"
+
 namespace {
 
 bool parseFloat(const std::string& s, float& out) {
@@ -80,6 +83,9 @@ std::optional<InputEvent> parseInputEvent(std::string_view line, std::string& er
     if (a.empty()) return fail("click needs an object path");
     e.kind = InputEvent::Kind::Click;
     e.name = a;
+  } else if (kind == "interrupt") {
+    if (in >> extra) return fail("interrupt takes nothing after it");
+    e.kind = InputEvent::Kind::Interrupt;
   } else if (kind == "quit") {
     if (in >> extra) return fail("quit takes nothing after it");
     e.kind = InputEvent::Kind::Quit;
@@ -114,6 +120,8 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
       } else if (word == "scene" && !value.empty()) {
         std::string rest = line.substr(line.find("scene", start) + 5);
         rest.erase(0, rest.find_first_not_of(" \t"));
+        // A replay names the scene it starts in; it must not name a file elsewhere.
+        if (!zt::isSceneName(rest)) return fail(zt::quotedText(rest, '"') + " is not a scene name");
         script.scene = rest;
       }
       continue;
@@ -146,6 +154,7 @@ void applyInputEvent(const InputEvent& e, zt::Input& input) {
     case InputEvent::Kind::Stick: input.setStick(e.name, {e.x, e.y}); break;
     case InputEvent::Kind::Text: input.typeText(e.text); break;
     case InputEvent::Kind::Click: input.click(e.name); break;
+    case InputEvent::Kind::Interrupt: input.interrupt(); break;
     case InputEvent::Kind::Quit: break;
   }
 }
@@ -187,6 +196,7 @@ void InputRecorder::capture(int64_t frame, const zt::Input& input) {
   sticks_ = input.sticks();
   if (!input.typedText().empty()) text_ += f + " text " + input.typedText() + "\n";
   for (auto& path : input.clicks()) text_ += f + " click " + path + "\n";
+  if (input.interrupted()) text_ += f + " interrupt\n";
 }
 
 void InputRecorder::captureQuit(int64_t frame) { text_ += std::to_string(frame) + " quit\n"; }

@@ -11,7 +11,7 @@
 
 /// One scripted event.
 struct InputEvent {
-  enum class Kind { Axis, Key, Stick, Text, Click, Quit };
+  enum class Kind { Axis, Key, Stick, Text, Click, Interrupt, Quit };
   int64_t frame = 0;
   Kind kind = Kind::Key;
   std::string name;    ///< axis name, key name, stick object name or click path

@@ -1,11 +1,16 @@
 #include "app/Runner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "GameComponents.h"
 #include "app/AssetSearch.h"
@@ -13,12 +18,14 @@
 #include "app/Lockstep.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
+#include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/scene/TextFile.h"
 #include "platform/video/Window.h"
+#include "screens/GameOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +68,20 @@ std::optional<StartError> openTrace(const RunOptions& options, std::unique_ptr<T
   if (!options.traceFile) return std::nullopt;
   trace = std::make_unique<TraceWriter>(*options.traceFile);
   if (!trace->ok()) return StartError{"cannot write the trace file " + *options.traceFile, 2};
+  return std::nullopt;
+}
+
+// Opens (creating it when missing) a file the run writes only at its end, so a path that cannot
+// be written stops the run before its first frame rather than after its last. A file made only
+// for the check is removed again.
+std::optional<StartError> checkWritable(const std::optional<std::string>& path, const std::string& what) {
+  if (!path) return std::nullopt;
+  std::error_code ec;
+  bool existed = fs::exists(fs::symlink_status(*path, ec));
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return StartError{"cannot write the " + what + " " + *path + " (" + std::strerror(errno) + ")", 2};
+  ::close(fd);
+  if (!existed) ::unlink(path->c_str());
   return std::nullopt;
 }
 
@@ -196,6 +217,8 @@ int runGame(const RunOptions& options) {
   if (auto error = readInputSource(options, source)) return failed(*error);
   std::unique_ptr<TraceWriter> trace;
   if (auto error = openTrace(options, trace)) return failed(*error);
+  if (auto error = checkWritable(options.recordFile, "recording")) return failed(*error);
+  if (auto error = checkWritable(options.screenshotFile, "screenshot")) return failed(*error);
   zt::EngineOptions engineOptions;
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
@@ -208,12 +231,17 @@ int runGame(const RunOptions& options) {
     std::string error;
     if (!zt::SpriteAssets::of(*engine).loadSheets(error)) return failed({error, 2});
   }
+  GameOptions::startUp();
   std::unique_ptr<zt::Window> window;
   if (!options.headless) {
     std::string error;
     window = zt::Window::open(error);
     if (!window) return failed({error + " (try --headless)", 1});
+    if (const zt::SpriteFrame* icon = zt::SpriteAssets::of(*engine).frame("icon", "icon")) window->setIcon(*icon);
+    engine->setDisplay(window.get());
   }
+  std::optional<WindowSettings> windowSettings;
+  if (window) windowSettings.emplace(*window, engine->settings());
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
 
@@ -223,11 +251,15 @@ int runGame(const RunOptions& options) {
     if (recorder) recorder->capture(engine->frame(), engine->input());
     if (trace) trace->frameRecord(*engine);
     if (source.lockstep) source.lockstep->afterFrame(*engine);
+    if (windowSettings) windowSettings->update();
     if (window) window->present(*engine);
   };
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
+  if (windowSettings) windowSettings->remember();
+  windowSettings.reset();
+  engine->setDisplay(nullptr);
   window.reset();
   engine.reset();
   return exitCode;

@@ -3,6 +3,7 @@
 #include "ghosts/AI.h"
 #include "ghosts/BabyGormMove.h"
 #include "ghosts/BigGormMove.h"
+#include "ghosts/FrightLook.h"
 #include "ghosts/GhostMove.h"
 #include "ghosts/Patrol.h"
 #include "ghosts/TargetGizmo.h"
@@ -17,4 +18,5 @@ void registerGhostComponents(zt::Registry& registry) {
   registry.add<patrolBigGorm>();
   registry.add<Patrol>();
   registry.add<BabyGormMove>();
+  registry.add<FrightLook>();
 }

@@ -97,6 +97,7 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
   }
   activeName_ = name;
   activeIndex_ = buildIndexOf(name);
+  ++sceneLoads_;
   for (auto* root : roots) runCreateHooks(*root);
   std::vector<Component*> all = world_.componentsInOrder();
   for (auto* c : all)
@@ -135,7 +136,9 @@ void Engine::runFrame(double realSeconds) {
   completeSceneLoad();
   runStartHooks();
   int ticks = clock_.beginFrame(realSeconds);
+  input_.setInPhysicsTick(true);
   for (int i = 0; i < ticks; ++i) runPhysicsTick();
+  input_.setInPhysicsTick(false);
   dispatch(kFrameTickHook, &Component::frameTick);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeSequences(*this);
   scheduler_.resumeDue(clock_.time(), frame_);
@@ -149,6 +152,7 @@ void Engine::runFrame(double realSeconds) {
   }
   settings_->reportWriteFailure();
   if (onFrameEnd) onFrameEnd();
+  input_.endFrame(ticks);
   ++frame_;
 }
 

@@ -48,6 +48,10 @@ void registerPlatformComponents(Registry& registry) {
   registry.add<InputField>();
   registry.add<Joystick>();
   registry.add<AudioSource>();
+  registry.addReset([] {
+    Text::scale = 1;
+    Animator::resetSharedBools();
+  });
 }
 
 void addPlatformSystems(Engine& engine) {

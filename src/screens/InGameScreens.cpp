@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -42,10 +44,25 @@ void InGameScreens::onCreate() {
   // a gamepad's A) would pause the game. Keyboards and gamepads pause with Escape and Start; the
   // button is there for the pointer.
   if (MenuButton) MenuButton->selectable = false;
+  // The screens live exactly as long as a game is being played: the menus' music steps back for
+  // the game's own sounds and comes forward again once the scene that holds them is left.
+  zt::setMusicDucked(true);
 }
 
+void InGameScreens::onDestroy() { zt::setMusicDucked(false); }
+
 void InGameScreens::frameTick() {
-  if (!zt::input().keyDown("Escape")) return;
+  // Another window took the focus, the window was minimised or the pad in use went away: the game
+  // stops where it is, and only the player resumes it (the same frame's Escape does not).
+  if (zt::input().interrupted() && !_paused && !quit && runState() != kScores) {
+    TogglePause();
+    return;
+  }
+  // A gamepad's B is "back": it steps back out of every screen Escape does, but it is not a
+  // pause button, so it never stops a game in play.
+  bool back = zt::input().keyDown("Escape") ||
+              (zt::input().keyDown(zt::kPadBackKey) && (_paused || quit || runState() == kScores));
+  if (!back) return;
   if (runState() == kScores)
     Menu();
   else if (quit)
@@ -119,6 +136,7 @@ void InGameScreens::LoadLevel() {
 zt::Sequence InGameScreens::ShowReadyScreen(float seconds) {
   setRunState(kInit);
   show(ReadyCanvas, true);
+  zt::playSound("ready");
   co_await zt::WaitForSeconds{seconds};
   show(ReadyCanvas, false);
   setRunState(kGame);

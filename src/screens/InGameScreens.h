@@ -49,7 +49,7 @@ class InGameScreens : public zt::Component {
   void Menu();
   /// Counts a cleared level and reloads the classic maze.
   void LoadLevel();
-  /// The ready screen: `Init` for `seconds` of game time, then `Game`.
+  /// The ready screen with its jingle: `Init` for `seconds` of game time, then `Game`.
   zt::Sequence ShowReadyScreen(float seconds);
   /// The game-over screen for 2 seconds of game time, then the menu.
   zt::Sequence ShowGameOverScreen();
@@ -62,6 +62,7 @@ class InGameScreens : public zt::Component {
 
   void describe(zt::Fields& f) override;
   void onCreate() override;
+  void onDestroy() override;
   void frameTick() override;
 
  protected:

@@ -8,6 +8,7 @@
 #include "platform/core/Fields.h"
 #include "platform/net/Http.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "screens/ScoreQuery.h"
 #include "screens/Scores.h"
 #include "screens/highscoreTable.h"
@@ -19,7 +20,7 @@ constexpr int kScoreListScene = 2;
 
 bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-std::vector<std::string> splitFields(const std::string& text) {
+std::vector<std::string> splitFields(std::string_view text) {
   std::vector<std::string> fields;
   std::string current;
   for (char c : text) {
@@ -69,6 +70,30 @@ std::optional<ScoreManager::Score> ScoreManager::Score::parse(std::string name, 
   return Score(std::move(name), static_cast<int32_t>(value));
 }
 
+ScoreManager::ListReading ScoreManager::readList(std::string_view body) {
+  ListReading reading;
+  std::vector<std::string> fields = splitFields(body);
+  if (fields.size() == 1) {
+    reading.outcome = ListReading::Outcome::SingleField;
+    reading.field = std::move(fields[0]);
+    return reading;
+  }
+  if (fields.size() % 2 != 0) {
+    reading.outcome = ListReading::Outcome::NameWithoutScore;
+    return reading;
+  }
+  for (size_t k = 0; k + 1 < fields.size(); k += 2) {
+    std::optional<Score> row = Score::parse(fields[k], fields[k + 1]);
+    if (!row) {
+      reading.outcome = ListReading::Outcome::BadScore;
+      reading.field = std::move(fields[k + 1]);
+      return reading;
+    }
+    reading.rows.push_back(std::move(*row));
+  }
+  return reading;
+}
+
 ScoreManager::ScoreManager() { scoreList.reserve(10); }
 
 void ScoreManager::describe(zt::Fields& f) {
@@ -115,26 +140,25 @@ zt::Sequence ScoreManager::ReadScoresFromDB() {
     co_return;
   }
 
-  std::vector<std::string> fields = splitFields(body);
-  if (fields.size() == 1) {
-    scoreList.clear();
-    scoreList.emplace_back(fields[0], kSingleFieldScore);
-    co_await zt::NextFrame{};
-    co_return;
-  }
-  if (fields.size() % 2 != 0) {
-    zt::log("Score list response has a name without a score; no rows read");
-    co_return;
-  }
-  for (size_t k = 0; k + 1 < fields.size(); k += 2) {
-    std::optional<Score> row = Score::parse(fields[k], fields[k + 1]);
-    if (!row) {
-      zt::log("Score list response: \"" + fields[k + 1] + "\" is not a 32-bit score; reading stopped");
+  ListReading reading = readList(body);
+  switch (reading.outcome) {
+    case ListReading::Outcome::SingleField:
+      scoreList.clear();
+      scoreList.emplace_back(std::move(reading.field), kSingleFieldScore);
+      co_await zt::NextFrame{};
       co_return;
-    }
-    scoreList.push_back(std::move(*row));
+    case ListReading::Outcome::NameWithoutScore:
+      zt::log("Score list response has a name without a score; no rows read");
+      co_return;
+    case ListReading::Outcome::BadScore:
+      for (auto& row : reading.rows) scoreList.push_back(std::move(row));
+      zt::log("Score list response: " + zt::quotedText(reading.field, '"') + " is not a 32-bit score; reading stopped");
+      co_return;
+    case ListReading::Outcome::Rows:
+      for (auto& row : reading.rows) scoreList.push_back(std::move(row));
+      _scoresRead = true;
+      co_return;
   }
-  _scoresRead = true;
 }
 
 zt::Sequence ScoreManager::UpdateGUIText() {

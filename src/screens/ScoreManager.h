@@ -25,6 +25,21 @@ class ScoreManager : public zt::Component {
     static std::optional<Score> parse(std::string name, std::string_view scoreText);
   };
 
+  /// A list response's text as the list request reads it.
+  struct ListReading {
+    enum class Outcome {
+      Rows,              ///< every name has a score: `rows` holds them all
+      SingleField,       ///< one field only: `field` holds it
+      NameWithoutScore,  ///< an odd number of fields (3 or more): nothing is read
+      BadScore,          ///< `field` is not a 32-bit score: `rows` holds the rows before it
+    };
+    Outcome outcome = Outcome::Rows;
+    std::vector<Score> rows;
+    std::string field;
+  };
+  /// Splits `body` at line feeds and tabs (empty pieces dropped) and pairs names with scores.
+  static ListReading readList(std::string_view body);
+
   /// Score of the row shown when the list cannot be had.
   static constexpr int32_t kUnavailableScore = 999999;
   /// Score of the row holding a failed request's error text.

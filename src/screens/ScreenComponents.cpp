@@ -8,6 +8,8 @@
 #include "screens/MenuNavigation.h"
 #include "screens/MusicManager.h"
 #include "screens/NameToTitle.h"
+#include "screens/OptionsScreen.h"
+#include "screens/GameOptions.h"
 #include "screens/ScoreManager.h"
 #include "screens/Scores.h"
 #include "screens/disableButton.h"
@@ -25,4 +27,6 @@ void registerScreenComponents(zt::Registry& registry) {
   registry.addReset(&MusicManager::resetStatics);
   registry.add<disableButton>();
   registry.add<MenuCharacter>();
+  registry.add<OptionsScreen>();
+  registry.addReset(&GameOptions::resetStatics);
 }

@@ -8,6 +8,7 @@
 #include "platform/net/Http.h"
 #include "platform/data/LocalTime.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/sdk/ServiceSystems.h"
 #include "services/UserAvgSession.h"
 
@@ -80,6 +81,11 @@ void CloudInit::PostToDatabase(const UserAvgSession& userAvgSession) {
   }
   // Posted once the games service has answered, so the record carries its values.
   userAvgSession.whenArrived([base](const UserAvgSession& record) {
-    zt::http().postJson(base + percentEncodePathSegment(record.getUsername()) + "/", record.toJson());
+    zt::HttpClient& client = zt::http();
+    auto post = client.postJson(base + percentEncodePathSegment(record.getUsername()) + "/", record.toJson());
+    // Only the client's error text: the address names the player and the body holds the id.
+    client.whenDone(std::move(post), [](const zt::HttpRequest& done) {
+      if (done.failed()) zt::log("Session statistics not posted: " + zt::oneLine(done.error()));
+    });
   });
 }

@@ -19,7 +19,8 @@ class CloudInit : public zt::Component {
   /// Logs the "logout" event with the local time.
   void Logout();
   /// Posts the record as JSON to the database address followed by its user name and "/", once
-  /// its values have arrived. Without a usable address: one log line, nothing sent.
+  /// its values have arrived. Without a usable address: one log line, nothing sent. A post that
+  /// fails is one log line with the client's error, naming neither the player nor the id.
   void PostToDatabase(const UserAvgSession& userAvgSession);
 
   void describe(zt::Fields& f) override;

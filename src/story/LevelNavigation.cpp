@@ -22,5 +22,5 @@ void LevelNavigation::describe(zt::Fields& f) {
 }
 
 void LevelNavigation::frameTick() {
-  if (zt::input().keyDown("Escape")) Back();
+  if (zt::input().backDown()) Back();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/ui/Button.h"
 
@@ -22,8 +23,7 @@ int32_t readLevelsUnlocked(zt::StoredSettings& settings) {
   int32_t value = settings.getInt(kKey, 0);
   if (isInteger && value >= 1) return value;
   std::string aside = settings.keepAside(kKey);
-  std::string shown = std::to_string(value);
-  if (!isInteger) shown = '"' + settings.getString(kKey) + '"';
+  std::string shown = isInteger ? std::to_string(value) : zt::quotedText(settings.getString(kKey), '"');
   zt::log("Stored \"" + std::string(kKey) + "\" is " + shown + ", not a level count; kept as \"" + aside +
           "\", read as 1");
   settings.setInt(kKey, 1);

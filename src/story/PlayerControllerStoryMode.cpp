@@ -63,7 +63,7 @@ void PlayerControllerStoryMode::inputStep(zt::Vec2 p) {
   if (dashCooldownTime > 0) dashCooldownTime -= zt::fixedDeltaTime();
   if (gameObject().name() == "veziv" && dashCooldownTime <= 0) {
     bool stickAsks = button && button->horizontal() != 0;
-    if (zt::input().keyDown("Z") || stickAsks) {
+    if (zt::input().keyDown(zt::kDashKey) || stickAsks) {
       isDashing = true;
       // The dash goes the way the player is already moving.
       _nextDir = _dir;

@@ -1,6 +1,7 @@
 // The command line: every option, and one line with exit code 2 for anything wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/RunOptions.h"
@@ -50,6 +51,18 @@ TEST(CommandLine, BadUsageIsExitCodeTwo) {
   int lines = 0;
   for (char c : err) lines += c == '\n';
   EXPECT_EQ(lines, 9) << err;
+}
+
+TEST(CommandLine, ASceneIsANameNeverAPath) {
+  for (const char* scene : {"../../x", "/etc/passwd", "scenes/game", "game.json", "a b", "..", "g\name"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parse({"--scene", scene}).exitCode, 2) << scene;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("zantor: --scene: a scene name holds only letters, digits, '_' and '-', not \"", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  for (const char* scene : {"game", "level_selector", "level-3", "Menu2"})
+    EXPECT_FALSE(parse({"--scene", scene}).exitCode) << scene;
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {

@@ -25,10 +25,11 @@ std::string readAll(const fs::path& path) {
   return buffer.str();
 }
 
-/// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named); returns
-/// the exit code, or -1 when it did not start or end normally.
+/// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named), with
+/// `environment` ("NAME=value") over the inherited variables; returns the exit code, or -1 when it
+/// did not start or end normally.
 int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-                 const fs::path& in = {}) {
+                 const fs::path& in = {}, const std::vector<std::string>& environment = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -38,8 +39,21 @@ int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, cons
   std::vector<std::string> copies = args;
   for (auto& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  // The program reads the first of a name, so a variable given here replaces the inherited one.
+  auto overridden = [&](const char* entry) {
+    for (auto& v : variables)
+      if (std::string_view(entry).substr(0, v.find('=') + 1) == std::string_view(v).substr(0, v.find('=') + 1))
+        return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) envp.push_back(*e);
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
@@ -90,6 +104,11 @@ Result Runner::runScene(const std::string& scene, const std::string& script, uin
   return start(scene, script, seed, settings, config, {});
 }
 
+Result Runner::runInAWindow(const std::string& scene, const std::string& script,
+                            const std::vector<std::string>& environment) {
+  return start(scene, script, 1, {}, {}, {}, environment);
+}
+
 Result Runner::runLockstep(const std::string& commands, uint64_t seed, const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"--lockstep"};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -97,7 +116,8 @@ Result Runner::runLockstep(const std::string& commands, uint64_t seed, const std
 }
 
 Result Runner::start(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
-                     const std::string& config, const std::vector<std::string>& extra) {
+                     const std::string& config, const std::vector<std::string>& extra,
+                     const std::optional<std::vector<std::string>>& windowEnvironment) {
   Result r;
   fs::path dir = root_.path() / ("run" + std::to_string(++count_));
   fs::create_directories(dir / "data");
@@ -109,12 +129,14 @@ Result Runner::start(const std::string& scene, const std::string& script, uint64
   std::vector<std::string> args = {
       ZANTOR_BINARY,        "--headless", "--scene",          scene,     "--seed",
       std::to_string(seed), "--data-dir", r.dataDir.string(), "--trace", (dir / "trace.jsonl").string()};
+  if (windowEnvironment) args.erase(args.begin() + 1);
   if (lockstep)
     args.insert(args.end(), {"--record", (dir / "record.txt").string()});
   else
     args.insert(args.end(), {"--input", (dir / "input.txt").string()});
   args.insert(args.end(), extra.begin(), extra.end());
-  r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt", lockstep ? dir / "input.txt" : fs::path());
+  r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt", lockstep ? dir / "input.txt" : fs::path(),
+                            windowEnvironment.value_or(std::vector<std::string>{}));
   r.stdoutText = readAll(dir / "stdout.txt");
   if (lockstep) r.recordText = readAll(dir / "record.txt");
   r.stderrText = readAll(dir / "stderr.txt");

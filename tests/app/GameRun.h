@@ -3,6 +3,7 @@
 // input script and a trace, the trace read back as JSON records.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,14 @@ class Runner {
   /// config.json holding `config` (JSON texts) before the run, each when it is not empty.
   Result runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings = {},
                   const std::string& config = {});
+  /// The same on scene `scene` in a window rather than headless, with `environment` ("NAME=value"
+  /// entries, such as SDL's driver choices) added to the program's environment.
+  Result runInAWindow(const std::string& scene, const std::string& script, const std::vector<std::string>& environment);
 
  private:
   Result start(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
-               const std::string& config, const std::vector<std::string>& extra);
+               const std::string& config, const std::vector<std::string>& extra,
+               const std::optional<std::vector<std::string>>& windowEnvironment = std::nullopt);
   zt::test::TempDir root_;
   int count_ = 0;
 };

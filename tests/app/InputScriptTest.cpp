@@ -51,8 +51,10 @@ TEST(InputScript, MalformedLinesNameTheirLineNumber) {
       {"0 stick 0 0\n", "s.txt:1: stick needs an object name and two values"},
       {"0 click\n", "s.txt:1: click needs an object path"},
       {"0 quit now\n", "s.txt:1: quit takes nothing after it"},
+      {"0 interrupt 2\n", "s.txt:1: interrupt takes nothing after it"},
       {"0 jump\n", "s.txt:1: unknown event \"jump\""},
       {"12\n", "s.txt:1: an event kind must follow the frame"},
+      {"# seed 1\n# scene ../../secret\n", "s.txt:2: \"../../secret\" is not a scene name"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -89,16 +91,25 @@ TEST(InputScript, RecordingReadsBackAsTheSameInput) {
   input.setStick("Joystick", {0.3f, -0.7f});
   input.typeText("bob");
   input.click("UI Manager/ScoreCanvas/Submit");
+  // The window lost the focus: the game paused, so a replay must pause there too.
+  input.interrupt();
+  // Keys by their own names are the device's; the game keys above are what replays need.
+  input.pressDeviceKey("X");
   recorder.capture(3, input);
   recorder.captureQuit(4);
   EXPECT_EQ(recorder.text(),
             "# seed 7\n# scene game\n0 axis Horizontal 1\n0 key Escape\n3 axis Horizontal 0\n"
-            "3 stick Joystick 0.300000012 -0.699999988\n3 text bob\n3 click UI Manager/ScoreCanvas/Submit\n4 quit\n");
+            "3 stick Joystick 0.300000012 -0.699999988\n3 text bob\n3 click UI Manager/ScoreCanvas/Submit\n"
+            "3 interrupt\n4 quit\n");
   std::string error;
   auto script = parseInputScript(recorder.text(), "rec.txt", error);
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->seed, 7u);
-  EXPECT_EQ(script->events.size(), 7u);
+  EXPECT_EQ(script->events.size(), 8u);
+  InputScriptPlayer player(*script);
+  zt::Input replay;
+  player.apply(3, replay);
+  EXPECT_TRUE(replay.interrupted());
   EXPECT_EQ(script->events[3].x, 0.3f);
   EXPECT_EQ(script->events[3].y, -0.7f);
 }

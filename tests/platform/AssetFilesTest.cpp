@@ -68,7 +68,6 @@ TEST(AssetFiles, EverySpriteSheetParsesWithTheFramesTheGameNames) {
                    "up_1",  "up_2",    "down_0",  "down_1",  "down_2", "die_0",  "die_1",  "die_2",
                    "die_3", "die_4",   "die_5",   "die_6",   "die_7",  "die_8",  "die_9"}},
       {"items", {"pellet", "energizer_on", "energizer_off", "life", "p200", "p400", "p800", "p1600", "target"}},
-      {"menu", {"quillo_0", "quillo_1", "blinky", "pinky", "inky", "clyde"}},
       {"ui", {"joystick_base", "joystick_knob", "button"}},
   };
   for (const char* ghost : kGhosts) {
@@ -89,7 +88,7 @@ TEST(AssetFiles, EverySpriteSheetParsesWithTheFramesTheGameNames) {
 
 TEST(AssetFiles, EveryAnimationNamesFramesOfItsSheetAndKnownParameters) {
   zt::SpriteLibrary library = loadSprites();
-  const std::set<std::string> boolParameters = {"Die", "Run", "Run_White"};
+  const std::set<std::string> boolParameters = {"Die", "Run", "Run_White", "Pale", "ReducedFlashing"};
   const std::set<std::string> floatParameters = {"DirX", "DirY"};
   const auto files = filesIn(kAssets / "animations", ".json");
   EXPECT_GE(files.size(), 5u);

@@ -107,6 +107,22 @@ TEST(CloudInit, RefusesAddressesThatWouldSendTheRecordInTheClear) {
   }
 }
 
+TEST(CloudInit, AFailedPostIsOneLogLineWithoutThePlayersId) {
+  // The database answers every post with a server error.
+  httptest::LoopbackHttpServer http;
+  http.server().Post(R"(/db/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+  const std::string base = http.start() + "/db/";
+  test::ConfiguredEngine t(test::fixtureAssets("services"), {{"cloud.databaseUrl", base}});
+  t.start("auth");
+  const std::string failed = "Session statistics not posted: 503 Service Unavailable";
+  ASSERT_TRUE(test::runFramesUntil(*t.engine, [&] { return t.logs.has(failed); }));
+  t.frames(5);
+  EXPECT_EQ(t.logs.count(failed), 1);
+  const std::string id = gamesService().provider().userId();
+  ASSERT_FALSE(id.empty());
+  for (auto& line : t.logs.lines) EXPECT_EQ(line.find(id), std::string::npos) << line;
+}
+
 TEST(CloudInit, UserNameIsOnePathSegmentOfTheAddress) {
   const std::pair<std::string, std::string> cases[] = {
       {"tester", "tester"},   {"a b", "a%20b"},       {"../admin", "..%2Fadmin"}, {"..", "%2E%2E"}, {".", "%2E"},
@@ -140,9 +156,11 @@ TEST(LocalGamesService, IdIsStableAndTheAverageComesFromRecordedSessions) {
     EXPECT_EQ(record.getId(), firstId);
     EXPECT_EQ(record.getUsername(), "tester");
   }
-  StoredSettings after(data.path());
-  EXPECT_EQ(after.getInt("GamesService.sessions"), 3);
-  EXPECT_GE(after.getInt("GamesService.sessionSeconds"), 300);
+  {
+    StoredSettings after(data.path());
+    EXPECT_EQ(after.getInt("GamesService.sessions"), 3);
+    EXPECT_GE(after.getInt("GamesService.sessionSeconds"), 300);
+  }
   {
     test::ConfiguredEngine t(test::fixtureAssets("services"), nlohmann::json::object(), data.path());
     t.start("auth");

@@ -177,6 +177,12 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
       hashed("evil%09999999%0afake", "evil\t999999\nfake", "1"),
       hashed("cr%0d", "cr\r", "1"),
       hashed("nul%00", std::string("nul\0", 4), "1"),
+      // Names that are not UTF-8 text would be served to every reader of the list.
+      hashed("latin%e9", "latin\xe9", "1"),
+      hashed("%ff", "\xff", "1"),
+      hashed("cut%e2%98", "cut\xe2\x98", "1"),
+      hashed("overlong%c0%af", "overlong\xc0\xaf", "1"),
+      hashed("surrogate%ed%a0%80", "surrogate\xed\xa0\x80", "1"),
       hashed("a", "a", "5") + "&name=b",
   };
   for (const auto& pathAndQuery : cases) {

@@ -60,6 +60,30 @@ TEST_F(ScoreStoreTest, KeepsScoresBestFirstAcrossReopening) {
   EXPECT_EQ(pairs(reopened.best(2)), (std::vector<P>{{"top", 2147483647}, {"first", 500}}));
 }
 
+TEST_F(ScoreStoreTest, ListsKeptBetweenRequestsFollowEveryChange) {
+  ScoreStore store(path("scores.db"));
+  store.add("a", 30);
+  store.add("b", 20);
+  store.add("c", 10);
+  using P = std::pair<std::string, int>;
+  EXPECT_EQ(pairs(store.best(2)), (std::vector<P>{{"a", 30}, {"b", 20}}));
+  // A longer list than the one kept is read, not cut from it.
+  EXPECT_EQ(pairs(store.best(3)), (std::vector<P>{{"a", 30}, {"b", 20}, {"c", 10}}));
+  EXPECT_EQ(pairs(store.best(1)), (std::vector<P>{{"a", 30}}));
+  store.add("d", 25);
+  EXPECT_EQ(pairs(store.best(2)), (std::vector<P>{{"a", 30}, {"d", 25}}));
+
+  // Another connection to the file, as a second server or an operator's sqlite3 would be.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path("scores.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO scores (name, score) VALUES ('e', 40)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(pairs(store.best(2)), (std::vector<P>{{"e", 40}, {"a", 30}}));
+  ASSERT_EQ(sqlite3_exec(other, "DELETE FROM scores WHERE name = 'e'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(pairs(store.best(2)), (std::vector<P>{{"a", 30}, {"d", 25}}));
+}
+
 TEST_F(ScoreStoreTest, RefusesAFileThatIsNotAScoreDatabaseAndLeavesItAlone) {
   const std::string file = path("notes.db");
   const std::string original(4096, 'n');

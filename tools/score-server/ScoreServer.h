@@ -1,12 +1,9 @@
 #pragma once
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
+#include "score-server/HttpServer.h"
 #include "score-server/ScoreStore.h"
 
-#include <httplib.h>
-
-#include <atomic>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,30 +18,30 @@ inline constexpr int kMaxListRows = 100;
 class ScoreServer {
  public:
   /// Receives one line per answered request (method, path without query, status).
-  using RequestLog = std::function<void(std::string_view line)>;
+  using RequestLog = HttpServer::RequestLog;
 
   /// A server over `store` that accepts submissions hashed with `secret`; `log` may be empty.
-  ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {});
+  ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {}, ServerLimits limits = {});
   ScoreServer(const ScoreServer&) = delete;
   ScoreServer& operator=(const ScoreServer&) = delete;
 
-  /// Binds `address`:`port` (0 picks a free port). Returns the bound port, or -1 on failure.
+  /// Binds `address`:`port` (0 picks a free port) and listens. Returns the bound port, or -1.
   int bind(const std::string& address, int port);
   /// Serves on the bound socket until stop(); returns false when serving could not go on.
   bool run();
   /// Ends run() from any thread, also when run() has not started yet (it then returns at once).
   void stop();
 
+  /// The answer to one request, as the network front hands it over (safe from several threads).
+  Response handle(const Request& request);
+
  private:
-  void addScore(const httplib::Request& request, httplib::Response& response);
-  void display(const httplib::Request& request, httplib::Response& response);
+  Response addScore(const Request& request);
+  Response display(const Request& request);
 
   ScoreStore& store_;
   std::string secret_;
-  httplib::Server http_;
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> runEntered_{false};
-  std::atomic<bool> runExited_{false};
+  HttpServer http_;
 };
 
 }  // namespace scoreserver

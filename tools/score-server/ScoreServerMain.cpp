@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -39,6 +40,15 @@ std::string hostPort(const std::string& address, int port) {
   return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
 }
 
+// Every connection is a descriptor; the usual soft limit of 1024 would cap the server below
+// what a busy minute brings, while the hard limit is the system's actual bound.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int runScoreServer(int argc, char** argv) {
@@ -51,6 +61,11 @@ int runScoreServer(int argc, char** argv) {
   app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")->required();
   app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")->required();
   app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
+  ServerLimits limits;
+  app.add_option("--max-connections-per-client", limits.maxConnectionsPerClient,
+                 "connections one client address may hold at once; more are answered 429")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -71,11 +86,15 @@ int runScoreServer(int argc, char** argv) {
     return failStartup(1, e.what());
   }
 
+  raiseOpenFileLimit();
   std::mutex logMutex;
-  ScoreServer server(*store, *secret, [&logMutex](std::string_view line) {
-    std::lock_guard lock(logMutex);
-    std::cout << line << std::endl;
-  });
+  ScoreServer server(
+      *store, *secret,
+      [&logMutex](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        std::cout << line << std::endl;
+      },
+      limits);
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace scoreserver {
 
 namespace {
@@ -14,6 +17,11 @@ constexpr const char* kSchema =
     " score INTEGER NOT NULL)";
 constexpr const char* kInsert = "INSERT INTO scores (name, score) VALUES (?1, ?2)";
 constexpr const char* kSelect = "SELECT name, score FROM scores ORDER BY score DESC, id ASC LIMIT ?1";
+// The list walks this index in order instead of sorting every stored score for each request.
+constexpr const char* kIndex = "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id ASC)";
+// Changes when another connection (another server on the same file, an operator's sqlite3) has
+// committed since this connection last looked.
+constexpr const char* kVersion = "PRAGMA data_version";
 
 // Resets a statement however the step that used it ended, so the next use starts clean.
 struct StatementReset {
@@ -37,10 +45,14 @@ ScoreStore::ScoreStore(const std::string& path) : path_(path) {
   sqlite3_busy_timeout(db_, 2000);
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr) != SQLITE_OK ||
+      // Only once the statements show the table is ours: a foreign file is left as it was.
+      sqlite3_exec(db_, kIndex, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, kVersion, -1, &version_, nullptr) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);
     sqlite3_finalize(insert_);
     sqlite3_finalize(select_);
+    sqlite3_finalize(version_);
     sqlite3_close(db_);
     db_ = nullptr;
     throw StoreError("score database " + path + ": " + message);
@@ -50,6 +62,7 @@ ScoreStore::ScoreStore(const std::string& path) : path_(path) {
 ScoreStore::~ScoreStore() {
   sqlite3_finalize(insert_);
   sqlite3_finalize(select_);
+  sqlite3_finalize(version_);
   sqlite3_close(db_);
 }
 
@@ -59,6 +72,7 @@ void ScoreStore::fail(const std::string& what) const {
 
 void ScoreStore::add(const std::string& name, std::int32_t score) {
   std::lock_guard lock(mutex_);
+  cacheValid_ = false;
   StatementReset reset{insert_};
   if (sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
       sqlite3_bind_int(insert_, 2, score) != SQLITE_OK || sqlite3_step(insert_) != SQLITE_DONE) {
@@ -68,6 +82,21 @@ void ScoreStore::add(const std::string& name, std::int32_t score) {
 
 std::vector<ScoreRow> ScoreStore::best(int limit) const {
   std::lock_guard lock(mutex_);
+  const std::int64_t version = dataVersion();
+  // A shorter list is the head of a longer one, and so is a list that came out short.
+  const bool cacheHolds = cacheValid_ && version == cachedVersion_ &&
+                          (limit <= cachedLimit_ || cached_.size() < static_cast<size_t>(cachedLimit_));
+  if (!cacheHolds) {
+    cached_ = select(limit);
+    cachedLimit_ = limit;
+    cachedVersion_ = version;
+    cacheValid_ = true;
+  }
+  const auto count = std::min(cached_.size(), static_cast<size_t>(std::max(limit, 0)));
+  return std::vector<ScoreRow>(cached_.begin(), cached_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::vector<ScoreRow> ScoreStore::select(int limit) const {
   StatementReset reset{select_};
   std::vector<ScoreRow> rows;
   if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail("cannot read the scores");
@@ -80,6 +109,12 @@ std::vector<ScoreRow> ScoreStore::best(int limit) const {
   }
   if (step != SQLITE_DONE) fail("cannot read the scores");
   return rows;
+}
+
+std::int64_t ScoreStore::dataVersion() const {
+  StatementReset reset{version_};
+  if (sqlite3_step(version_) != SQLITE_ROW) fail("cannot read the scores");
+  return sqlite3_column_int64(version_, 0);
 }
 
 }  // namespace scoreserver

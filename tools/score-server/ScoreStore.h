@@ -37,17 +37,26 @@ class ScoreStore {
 
   /// Stores one score. Throws StoreError when the write fails.
   void add(const std::string& name, std::int32_t score);
-  /// Up to `limit` scores, best first; equal scores in the order they were stored.
+  /// Up to `limit` scores, best first; equal scores in the order they were stored. The last list
+  /// read is kept until a score is added here or another connection changes the file.
   std::vector<ScoreRow> best(int limit) const;
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
+  std::vector<ScoreRow> select(int limit) const;
+  std::int64_t dataVersion() const;
 
   std::string path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
-  mutable std::mutex mutex_;  // one connection, so one statement at a time
+  sqlite3_stmt* version_ = nullptr;
+  mutable std::mutex mutex_;  // one connection, so one statement at a time; guards the cache too
+  // Every list request reads the same rows until a score comes in: kept, not read again.
+  mutable std::vector<ScoreRow> cached_;
+  mutable int cachedLimit_ = 0;
+  mutable std::int64_t cachedVersion_ = 0;
+  mutable bool cacheValid_ = false;
 };
 
 }  // namespace scoreserver

@@ -3,14 +3,19 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
+#include "platform/audio/QuietProbe.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace zt {
 
@@ -18,38 +23,57 @@ namespace {
 
 // Channel 0 is kept for the music so effects never cut it off.
 constexpr int kMusicChannel = 0;
+// Seconds the music's level takes to move most of the way to a new one (ducking, volume).
+constexpr float kMusicFadeSeconds = 0.25f;
 
 /// The engine's audio: the device (when there is one) and the sounds rendered so far.
 class AudioSystem : public EngineSystem {
  public:
   AudioSystem(std::filesystem::path soundDir, bool headless) : soundDir_(std::move(soundDir)) {
     if (headless) return;
+    quietAudioDriverProbe();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log(std::string("No sound: ") + SDL_GetError());
       return;
     }
-    if (Mix_OpenAudio(kSynthSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
+    // Floats all the way to the limiter: SDL_mixer adds float channels without clipping them.
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
       log(std::string("No sound: ") + Mix_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate_, &format, &channels_);
+    limiter_ = std::make_unique<Limiter>(rate_);
+    fade_ = 1.0f - std::exp(-1.0f / (kMusicFadeSeconds * static_cast<float>(std::max(1, rate_))));
     Mix_ReserveChannels(1);
+    Mix_SetPostMix(&AudioSystem::postMix, this);
     open_ = true;
+    applyVolumes();
   }
 
   ~AudioSystem() override {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [name, sound] : sounds_) Mix_FreeChunk(sound.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void play(const std::string& name, int channel, int loops) {
+    if (channel != kMusicChannel) lastSound_ = name;
     if (!open_) return;
     Mix_Chunk* chunk = chunkOf(name);
-    if (chunk && Mix_PlayChannel(channel, chunk, loops) < 0 && channel == kMusicChannel)
-      log("Music \"" + name + "\" cannot be played: " + Mix_GetError());
+    if (!chunk) return;
+    int used = Mix_PlayChannel(channel, chunk, loops);
+    if (used < 0 && channel == kMusicChannel) log("Music \"" + name + "\" cannot be played: " + Mix_GetError());
+    // Effects on a channel end with its sound, so the music's level is attached at every start.
+    if (used == kMusicChannel) {
+      Mix_UnregisterEffect(kMusicChannel, &AudioSystem::musicLevel);
+      Mix_RegisterEffect(kMusicChannel, &AudioSystem::musicLevel, nullptr, this);
+    }
   }
 
   void playMusic(const std::string& name, bool loop) {
@@ -63,13 +87,56 @@ class AudioSystem : public EngineSystem {
     if (open_) Mix_HaltChannel(kMusicChannel);
   }
 
+  void setVolumes(float music, float effects) {
+    musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+    applyVolumes();
+  }
+
+  void setDucked(bool ducked) {
+    ducked_ = ducked;
+    applyVolumes();
+  }
+
   const std::string& music() const { return music_; }
+  const std::string& lastSound() const { return lastSound_; }
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+  bool ducked() const { return ducked_; }
 
  private:
   struct Loaded {
-    std::vector<int16_t> samples;
+    std::vector<Uint8> bytes;
     Mix_Chunk* chunk = nullptr;
   };
+
+  void applyVolumes() {
+    musicTarget_.store(musicVolume_ * (ducked_ ? kDuckedMusic : 1.0f));
+    if (!open_) return;
+    int effects = static_cast<int>(std::lround(effectsVolume_ * MIX_MAX_VOLUME));
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c) Mix_Volume(c, c == kMusicChannel ? MIX_MAX_VOLUME : effects);
+  }
+
+  // Runs on the audio thread: the music channel's samples, scaled by a level that glides.
+  static void musicLevel(int, void* stream, int length, void* self) {
+    auto* audio = static_cast<AudioSystem*>(self);
+    auto* samples = static_cast<float*>(stream);
+    const size_t count = static_cast<size_t>(length) / sizeof(float);
+    const size_t width = static_cast<size_t>(std::max(1, audio->channels_));
+    const float target = audio->musicTarget_.load();
+    for (size_t i = 0; i < count; i += width) {
+      audio->musicLevel_ += (target - audio->musicLevel_) * audio->fade_;
+      for (size_t c = 0; c < width && i + c < count; ++c) samples[i + c] *= audio->musicLevel_;
+    }
+  }
+
+  // Runs on the audio thread after every channel was added in: headroom and the limiter.
+  static void postMix(void* self, Uint8* stream, int length) {
+    auto* audio = static_cast<AudioSystem*>(self);
+    const size_t width = static_cast<size_t>(std::max(1, audio->channels_));
+    audio->limiter_->process(reinterpret_cast<float*>(stream), static_cast<size_t>(length) / sizeof(float) / width,
+                             audio->channels_);
+  }
 
   Mix_Chunk* chunkOf(const std::string& name) {
     if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.chunk;
@@ -81,16 +148,49 @@ class AudioSystem : public EngineSystem {
       failed_.insert(name);
       return nullptr;
     }
+    std::vector<Uint8> bytes = toDeviceFormat(sound->samples);
+    if (bytes.empty()) {
+      log("Sound \"" + name + "\" cannot be converted for the device: " + SDL_GetError());
+      failed_.insert(name);
+      return nullptr;
+    }
     Loaded& loaded = sounds_[name];
-    loaded.samples = std::move(sound->samples);
-    loaded.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded.samples.data()),
-                                     static_cast<Uint32>(loaded.samples.size() * sizeof(int16_t)));
+    loaded.bytes = std::move(bytes);
+    loaded.chunk = Mix_QuickLoad_RAW(loaded.bytes.data(), static_cast<Uint32>(loaded.bytes.size()));
     return loaded.chunk;
+  }
+
+  /// Our 16-bit mono samples as the device's float frames, at the device's rate and channels (a
+  /// device that runs at another rate would otherwise play every sound at the wrong pitch).
+  std::vector<Uint8> toDeviceFormat(const std::vector<int16_t>& samples) const {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, kSynthSampleRate, AUDIO_F32SYS, static_cast<Uint8>(channels_), rate_);
+    if (!stream) return {};
+    std::vector<Uint8> out;
+    if (SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(int16_t))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+      out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+      int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
+      out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    return out;
   }
 
   std::filesystem::path soundDir_;
   bool open_ = false;
+  int rate_ = kSynthSampleRate;
+  int channels_ = 1;
+  std::unique_ptr<Limiter> limiter_;
+  float fade_ = 1;
   std::string music_;
+  std::string lastSound_;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
+  bool ducked_ = false;
+  // Shared with the audio thread.
+  std::atomic<float> musicTarget_{1};
+  float musicLevel_ = 1;
   std::map<std::string, Loaded> sounds_;
   std::set<std::string> failed_;
 };
@@ -108,6 +208,12 @@ void playSound(const std::string& name) { audio().play(name, -1, 0); }
 void playMusic(const std::string& name, bool loop) { audio().playMusic(name, loop); }
 void stopMusic() { audio().stopMusic(); }
 std::string currentMusic() { return audio().music(); }
+std::string lastSound() { return audio().lastSound(); }
+void setVolumes(float music, float effects) { audio().setVolumes(music, effects); }
+float musicVolume() { return audio().musicVolume(); }
+float effectsVolume() { return audio().effectsVolume(); }
+void setMusicDucked(bool ducked) { audio().setDucked(ducked); }
+bool musicDucked() { return audio().ducked(); }
 void prepareAudio() { audio(); }
 
 }  // namespace zt

@@ -134,5 +134,6 @@ int randomRange(int minInclusive, int maxExclusive) {
 StoredSettings& storedSettings() { return Engine::current().settings(); }
 const Input& input() { return Engine::current().input(); }
 void quit() { Engine::current().requestQuit(); }
+Display* display() { return Engine::current().display(); }
 
 }  // namespace zt

@@ -42,6 +42,7 @@ class Physics2D;
 class StoredSettings;
 class SceneLoader;
 class Config;
+class Display;
 class Engine;
 
 /// A part of the platform that joins the frame at fixed points (the UI, audio, the web client).
@@ -100,6 +101,10 @@ class Engine {
   StoredSettings& settings() { return *settings_; }
   SceneLoader& loader() { return *loader_; }
   const Config& config() const { return *config_; }
+  /// The window drawn into, or nullptr (headless). The runner sets it after opening one and
+  /// clears it before closing it; the engine does not own it.
+  Display* display() const { return display_; }
+  void setDisplay(Display* display) { display_ = display; }
   /// Adds a system; systems join the frame in the order they were added.
   EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
   /// The first system of type T, or nullptr.
@@ -120,6 +125,8 @@ class Engine {
   /// The name and build position of the scene loaded last (-1 when it is not in the build list).
   const std::string& activeSceneName() const { return activeName_; }
   int activeSceneIndex() const { return activeIndex_; }
+  /// How many scenes have loaded so far (the start scene is the first).
+  int64_t sceneLoads() const { return sceneLoads_; }
 
   /// Loads the start scene at once, before the first frame; returns the error text on failure.
   std::optional<std::string> startScene(std::string_view name);
@@ -157,6 +164,7 @@ class Engine {
   Registry registry_;
   World world_;
   GameClock clock_;
+  Display* display_ = nullptr;
   Scheduler scheduler_;
   Random random_;
   Input input_;
@@ -169,6 +177,7 @@ class Engine {
   std::optional<std::string> pendingScene_;
   std::string activeName_;
   int activeIndex_ = -1;
+  int64_t sceneLoads_ = 0;
   std::optional<std::string> sceneError_;
   int64_t frame_ = 0;
   bool quit_ = false;
@@ -219,5 +228,7 @@ StoredSettings& storedSettings();
 const Input& input();
 /// Ends the program after this frame.
 void quit();
+/// The game's window (full screen, window scale, scale mode), or nullptr in a headless run.
+Display* display();
 
 }  // namespace zt

@@ -22,6 +22,10 @@ class GameClock {
 
   /// Starts a frame that lasted `realSeconds`; returns how many physics ticks it runs.
   int beginFrame(double realSeconds);
+  /// How far game time has gone into the next physics tick, 0 (none of it) to under 1: the
+  /// share of a tick carried over to the next frame. Drawing may place things that far between
+  /// the last two ticks; game logic never reads it.
+  double tickFraction() const { return accumulator_ / kStep; }
   /// Counts one physics tick as done.
   void advanceTick() { ++ticks_; }
 

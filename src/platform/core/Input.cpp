@@ -4,13 +4,41 @@
 
 namespace zt {
 
+namespace {
+bool listed(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+}  // namespace
+
 float Input::axis(std::string_view name) const {
   auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
+  float held = it == axes_.end() ? 0.0f : it->second;
+  if (held != 0 || !inTick_) return held;
+  auto tapped = tickAxes_.find(name);
+  return tapped == tickAxes_.end() ? 0.0f : tapped->second;
 }
 
 bool Input::keyDown(std::string_view keyName) const {
-  return std::find(keysDown_.begin(), keysDown_.end(), keyName) != keysDown_.end();
+  if (listed(claimed_, keyName)) return false;
+  return listed(keysDown_, keyName) || (inTick_ && listed(tickKeys_, keyName));
+}
+
+void Input::endFrame(int physicsTicks) {
+  if (physicsTicks > 0) {
+    tickKeys_.clear();
+    tickAxes_.clear();
+    return;
+  }
+  for (auto& key : keysDown_)
+    if (!listed(claimed_, key)) tickKeys_.push_back(key);
+  for (auto& [name, value] : axes_)
+    if (value != 0) tickAxes_[name] = value;
+}
+
+void Input::pressDeviceKey(std::string_view scancodeName) { deviceKeys_.emplace_back(scancodeName); }
+
+void Input::claimKey(std::string_view keyName) {
+  if (!listed(claimed_, keyName)) claimed_.emplace_back(keyName);
 }
 
 std::optional<Vec2> Input::stick(std::string_view objectName) const {
@@ -21,6 +49,9 @@ std::optional<Vec2> Input::stick(std::string_view objectName) const {
 
 void Input::beginFrame() {
   keysDown_.clear();
+  claimed_.clear();
+  deviceKeys_.clear();
+  interrupted_ = false;
   typed_.clear();
   clicks_.clear();
   pointerPressed_ = false;

@@ -1,22 +1,29 @@
 #include "platform/data/StoredSettings.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <exception>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
+#include "platform/core/Utf8.h"
 #include "platform/data/JsonReader.h"
 
 namespace zt {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kTempPrefix = "settings.json.tmp";
+
 using Text = std::shared_ptr<const std::string>;
 // The store's values (StoredSettings::Values).
 using Values = std::map<std::string, std::variant<int32_t, Text>, std::less<>>;
@@ -79,39 +86,47 @@ class TopMembers : public JsonHandler {
 // times over; it is left overwritten.
 std::optional<std::string> parseInto(std::string& text, Values& out) {
   TopMembers top;
-  if (!readJsonInPlace(text, top)) return "not valid JSON";
-  if (!top.topIsObject) return "not a JSON object";
+  if (!readJsonInPlace(text, top)) return "is not valid JSON";
+  if (!top.topIsObject) return "is not a JSON object";
   // In the order of the names, as a document lists its members.
   for (auto& [key, member] : top.members) {
     switch (member.kind) {
       case TopMembers::Member::Kind::Integer:
-        if (!member.fits) return "value of \"" + key + "\" is out of the 32-bit range";
+        if (!member.fits) return "is unusable: value of " + quotedText(key, '"') + " is out of the 32-bit range";
         out[key] = member.integer;
         break;
       case TopMembers::Member::Kind::String: out[key] = std::move(member.text); break;
-      case TopMembers::Member::Kind::Other: return "value of \"" + key + "\" is neither an integer nor a string";
+      case TopMembers::Member::Kind::Other:
+        return "is unusable: value of " + quotedText(key, '"') + " is neither an integer nor a string";
     }
   }
   return std::nullopt;
 }
 
-// The whole file as text, in one read.
-std::optional<std::string> readAll(const fs::path& file) {
+// What keeps the file's bytes from being read as settings, or nothing with `text` filled in.
+std::optional<std::string> readProblem(const fs::path& file, std::string& text) {
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (fs::is_directory(status)) return "is a directory, not a file";
+  if (!fs::is_regular_file(status)) return "is not a regular file";
   std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
+  if (!in) return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+  // In one read into a string of the file's size: a long stored table is not held twice.
   std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string text(static_cast<size_t>(size), '\0');
+  if (size < 0) return "cannot be read (read error)";
+  text.assign(static_cast<size_t>(size), '\0');
   in.seekg(0);
-  if (!in.read(text.data(), size)) return std::nullopt;
-  return text;
+  if (!in.read(text.data(), size)) return "cannot be read (read error)";
+  return std::nullopt;
 }
 
 fs::path asideName(const fs::path& file) {
   for (int n = 1;; ++n) {
     fs::path candidate = file;
     candidate += ".unreadable-" + std::to_string(n);
-    if (!fs::exists(candidate)) return candidate;
+    std::error_code ec;
+    // A dangling link still takes the name: renaming onto it would replace it.
+    if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
 }
 
@@ -131,23 +146,75 @@ bool writeFully(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) return false;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
   return true;
 }
+
+// Temporary files a killed program left behind; only the directory's owner may remove them.
+void removeLeftoverTempFiles(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
 }  // namespace
 
 StoredSettings::StoredSettings(fs::path dataDir) : file_(std::move(dataDir) / "settings.json") {
+  lockDataDir();
+  readFile();
+}
+
+void StoredSettings::lockDataDir() {
+  const fs::path dir = file_.parent_path();
   std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::optional<std::string> text = readAll(file_);
-  std::optional<std::string> problem = text ? parseInto(*text, values_) : std::optional<std::string>("cannot be read");
+  fs::create_directories(dir, ec);
+  lockFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A directory that cannot be opened cannot be written either; saving will say so.
+  if (lockFd_ < 0) return;
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+    removeLeftoverTempFiles(dir);
+    return;
+  }
+  if (errno != EWOULDBLOCK) return;  // a file system without locks: the store works as before
+  ::close(lockFd_);
+  lockFd_ = -1;
+  readOnly_ = true;
+  log("Data directory " + oneLine(dir.string()) +
+      " is in use by another Zantor; this run keeps its settings and scores unsaved");
+}
+
+void StoredSettings::readFile() {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) return;
+  std::string text;
+  std::optional<std::string> problem = readProblem(file_, text);
+  if (!problem) problem = parseInto(text, values_);
   if (!problem) return;
   values_.clear();
+  const std::string shown = "Stored settings " + oneLine(file_.string()) + " " + *problem;
+  if (readOnly_) {
+    // The directory belongs to another program, which has told about the file or will.
+    log(shown + "; left as it is, starting empty");
+    return;
+  }
   fs::path aside = asideName(file_);
   fs::rename(file_, aside, ec);
-  log("Stored settings " + file_.string() + " " + *problem + "; kept as " + aside.string() + ", starting empty");
+  if (!ec) {
+    log(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
+    return;
+  }
+  // Saving would replace the only copy of what the file holds.
+  readOnly_ = true;
+  log(shown + " and cannot be moved aside (" + ec.message() + "); starting empty, and this run saves nothing");
 }
 
 bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -171,14 +238,28 @@ std::shared_ptr<const std::string> StoredSettings::sharedString(std::string_view
   return nullptr;
 }
 
-void StoredSettings::setInt(std::string_view key, int32_t value) {
+bool StoredSettings::setInt(std::string_view key, int32_t value) {
+  if (!isValidUtf8(key)) {
+    log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+    return false;
+  }
   values_[std::string(key)] = value;
   dirty_ = true;
+  return true;
 }
 
-void StoredSettings::setString(std::string_view key, std::string value) {
+bool StoredSettings::setString(std::string_view key, std::string value) {
+  if (!isValidUtf8(key)) {
+    log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+    return false;
+  }
+  if (!isValidUtf8(value)) {
+    log("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+    return false;
+  }
   values_[std::string(key)] = std::make_shared<const std::string>(std::move(value));
   dirty_ = true;
+  return true;
 }
 
 std::string StoredSettings::keepAside(std::string_view key) {
@@ -212,9 +293,11 @@ StoredSettings::~StoredSettings() {
     writer_.join();
   }
   reportWriteFailure();
+  if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 
 bool StoredSettings::save() {
+  if (readOnly_) return false;
   bool previousOk;
   {
     std::lock_guard lock(mutex_);
@@ -231,6 +314,7 @@ bool StoredSettings::save() {
 }
 
 bool StoredSettings::flush() {
+  if (readOnly_) return false;
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [this] { return !pending_ && !writing_; });
   bool ok = !failed_;
@@ -243,10 +327,10 @@ void StoredSettings::reportWriteFailure() {
   bool report;
   {
     std::lock_guard lock(mutex_);
-    report = failed_ && !failureReported_;
-    failureReported_ = true;
+    report = failureToReport_ && !failureReported_;
+    if (report) failureReported_ = true;
   }
-  if (report) log("Could not save stored settings to " + file_.string());
+  if (report) log("Could not save stored settings to " + oneLine(file_.string()));
 }
 
 void StoredSettings::writerLoop() {
@@ -258,17 +342,11 @@ void StoredSettings::writerLoop() {
     pending_.reset();
     writing_ = true;
     lock.unlock();
-    bool ok;
-    try {
-      ok = writeFile(fileText(values));
-    } catch (const std::exception&) {
-      // Only a string that is not UTF-8 makes the text fail; the save fails and is told as one.
-      ok = false;
-    }
+    bool ok = writeFile(fileText(values));
     lock.lock();
     writing_ = false;
     failed_ = !ok;
-    if (!ok) failureReported_ = false;
+    if (!ok) failureToReport_ = true;
     wake_.notify_all();
   }
 }
@@ -276,17 +354,15 @@ void StoredSettings::writerLoop() {
 bool StoredSettings::writeFile(const std::string& text) {
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0 && writeFully(fd, text) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    fs::rename(tmp, file_, ec);
-    ok = !ec;
-  }
+  // A name of its own, made with O_EXCL (which also refuses to follow a link planted there).
+  std::string tmp = (file_.parent_path() / kTempPrefix).string() + "-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = writeFully(fd, text) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
   if (!ok) {
-    fs::remove(tmp, ec);
+    ::unlink(tmp.c_str());
     return false;
   }
   // Make the rename itself durable.

@@ -3,7 +3,8 @@
 // directory ("settings.json"). Saving never leaves half a file behind; an unreadable file is moved
 // aside, never silently overwritten. The file is made and written by a background thread from the
 // values as they were at the save, so a save never stalls a frame, however long its strings; the
-// last save is on disk before the store is destroyed.
+// last save is on disk before the store is destroyed. One program at a time
+// owns a data directory: a second one reads it but never writes it.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +22,11 @@ namespace zt {
 /// Stored settings: has key, get/set integer and string, save.
 class StoredSettings {
  public:
-  /// Reads `dataDir`/settings.json when it exists. A file that cannot be read is renamed
-  /// settings.json.unreadable-N and one line is logged; the store then starts empty.
+  /// Takes the data directory for the store's life (an advisory lock on `dataDir`) and reads
+  /// `dataDir`/settings.json when it exists. A file that cannot be read is renamed
+  /// settings.json.unreadable-N and one line is logged; the store then starts empty. When another
+  /// program holds the directory, or an unreadable file cannot be moved aside, one line says so and
+  /// the store never writes (see `readOnly`).
   explicit StoredSettings(std::filesystem::path dataDir);
   /// Waits for the last save to reach the disk.
   ~StoredSettings();
@@ -37,16 +41,21 @@ class StoredSettings {
   /// The string under `key` without a copy (it stays as it is while held), or nullptr when the key
   /// is missing or holds an integer: for reading a long stored text.
   std::shared_ptr<const std::string> sharedString(std::string_view key) const;
-  void setInt(std::string_view key, int32_t value);
-  void setString(std::string_view key, std::string value);
+  /// Sets an integer. Returns false (with one logged line) and stores nothing when `key` is not
+  /// valid UTF-8.
+  bool setInt(std::string_view key, int32_t value);
+  /// Sets a string. Returns false (with one logged line) and stores nothing when `key` or `value`
+  /// is not valid UTF-8, which the file could not hold.
+  bool setString(std::string_view key, std::string value);
   void deleteKey(std::string_view key);
   /// Copies the value under `key` to "`key`.unreadable-N" (the first N not taken) and returns that
   /// key, so a value the game cannot use is kept rather than overwritten.
   std::string keepAside(std::string_view key);
   /// Hands the store's current values to the writer, which makes the file's text from them and puts
-  /// it on disk: a temporary file, flushed, renamed over the old one. A write the disk refuses is
-  /// logged (one line) by the next `save`, `flush` or `reportWriteFailure`. Returns false when the
-  /// previous write failed.
+  /// it on disk: a temporary file of
+  /// its own, flushed, renamed over the old one. The first write the disk refuses is logged (one
+  /// line per run) by the next `save`, `flush` or `reportWriteFailure`. Returns false when the
+  /// previous write failed, and always when the store is read-only (nothing is written then).
   bool save();
   /// Waits until every save so far is on disk; returns false when the last write failed.
   bool flush();
@@ -56,18 +65,25 @@ class StoredSettings {
   bool dirty() const { return dirty_; }
   /// The file the store lives in.
   const std::filesystem::path& file() const { return file_; }
+  /// Whether this store never writes: another program holds the data directory, or the file
+  /// there could not be read nor moved aside. Values may still be set and read for this run.
+  bool readOnly() const { return readOnly_; }
 
  private:
   // Strings are shared, never changed in place: a save hands the writer the values without
   // copying a long text.
   using Value = std::variant<int32_t, std::shared_ptr<const std::string>>;
   using Values = std::map<std::string, Value, std::less<>>;
+  void lockDataDir();
+  void readFile();
   void writerLoop();
   bool writeFile(const std::string& text);
 
   std::filesystem::path file_;
   Values values_;
   bool dirty_ = false;
+  bool readOnly_ = false;
+  int lockFd_ = -1;  // the data directory, open and locked while the store lives
 
   // Shared with the writer thread, under `mutex_`.
   std::mutex mutex_;
@@ -76,7 +92,8 @@ class StoredSettings {
   bool writing_ = false;
   bool stopping_ = false;
   bool failed_ = false;
-  bool failureReported_ = true;
+  bool failureToReport_ = false;
+  bool failureReported_ = false;  // once per run: a full disk would otherwise log at every save
   std::thread writer_;
 };
 

@@ -171,8 +171,25 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
   return request;
 }
 
+void HttpClient::whenDone(std::shared_ptr<HttpRequest> request, std::function<void(const HttpRequest&)> then) {
+  watchers_.emplace_back(std::move(request), std::move(then));
+}
+
 void HttpClient::poll() {
-  if (!multi_ || transfers_.empty()) return;
+  if (multi_ && !transfers_.empty()) advanceTransfers();
+  if (watchers_.empty()) return;
+  // Taken out first: a callback may start requests and watch them.
+  auto watching = std::move(watchers_);
+  watchers_.clear();
+  for (auto& [request, then] : watching) {
+    if (request->done())
+      then(*request);
+    else
+      watchers_.emplace_back(std::move(request), std::move(then));
+  }
+}
+
+void HttpClient::advanceTransfers() {
   int running = 0;
   curl_multi_perform(asMulti(multi_), &running);
   int queued = 0;
@@ -249,6 +266,7 @@ void HttpClient::abandonAll() {
     release(*transfer);
   }
   transfers_.clear();
+  watchers_.clear();
 }
 
 }  // namespace zt

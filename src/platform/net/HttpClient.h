@@ -4,6 +4,7 @@
 // no call waits for the network, save sendPending() for its short budget as the program ends.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +67,13 @@ class HttpClient {
   /// Starts a POST of `jsonBody` to `url` with Content-Type: application/json.
   std::shared_ptr<HttpRequest> postJson(const std::string& url, const std::string& jsonBody);
 
-  /// Advances every transfer as far as it can go without waiting and completes finished ones.
+  /// Calls `then` from `poll` once `request` is done (at the next poll when it already is), for a
+  /// request nobody awaits. The callback is dropped, never called, when the client abandons its
+  /// transfers or is destroyed first.
+  void whenDone(std::shared_ptr<HttpRequest> request, std::function<void(const HttpRequest&)> then);
+
+  /// Advances every transfer as far as it can go without waiting, completes finished ones, then
+  /// runs the callbacks of `whenDone` whose request is done.
   void poll();
   /// For quitting: drives the transfers in flight, for at most `budget`, until each has written
   /// its whole request (head and body) to the network, has finished or has failed; answers are
@@ -84,6 +91,7 @@ class HttpClient {
  private:
   struct Transfer;
   std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* jsonBody);
+  void advanceTransfers();
   static bool written(const Transfer& transfer);
   void finish(Transfer& transfer, int curlCode);
   void release(Transfer& transfer);
@@ -91,6 +99,7 @@ class HttpClient {
   HttpOptions options_;
   void* multi_ = nullptr;  // CURLM*, kept opaque so users of this header need no libcurl headers
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::pair<std::shared_ptr<HttpRequest>, std::function<void(const HttpRequest&)>>> watchers_;
 };
 
 }  // namespace zt

@@ -7,10 +7,25 @@
 
 namespace zt {
 
+namespace {
+
+// A point far off any map (a scene may put objects anywhere a float reaches) still gets a cell:
+// one beyond every map on the same side, with room left for the neighbours' arithmetic, never
+// an overflowed int.
+int cellIndex(float v) {
+  constexpr float kFar = Tilemap::kFarCell;
+  float f = std::floor(v);
+  if (!(f > -kFar)) return -Tilemap::kFarCell;  // also a NaN
+  if (f >= kFar) return Tilemap::kFarCell;
+  return static_cast<int>(f);
+}
+
+}  // namespace
+
 Vec2i Tilemap::worldToCell(Vec2 world) const {
   Vec2 local = world - gameObject().position().xy() - origin;
   float size = cellSize > 0 ? cellSize : 1;
-  return {static_cast<int>(std::floor(local.x / size)), static_cast<int>(std::floor(local.y / size))};
+  return {cellIndex(local.x / size), cellIndex(local.y / size)};
 }
 
 bool Tilemap::hasTile(Vec2i cell) const {

@@ -30,7 +30,11 @@ class Tilemap final : public Component {
   /// The colour of the walls.
   Color color{0.13f, 0.13f, 1.0f, 1.0f};
 
+  /// How far from the map's origin a cell index goes, either way: points beyond get this one.
+  static constexpr int kFarCell = 1 << 30;
+
   /// The cell that holds a world point (points on a shared edge belong to the upper/right cell).
+  /// Points farther than `kFarCell` cells away give the cell `kFarCell` cells away on their side.
   Vec2i worldToCell(Vec2 world) const;
   /// Whether the cell lies on the grid and holds a tile.
   bool hasTile(Vec2i cell) const;

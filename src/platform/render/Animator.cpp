@@ -51,7 +51,13 @@ void Animator::onCreate() {
 
 void Animator::frameTick() {
   if (!playback_) return;
-  show(playback_->update(floats_, bools_, deltaTime()));
+  if (sharedBools_.empty()) {
+    show(playback_->update(floats_, bools_, deltaTime()));
+    return;
+  }
+  AnimationBools bools = sharedBools_;
+  for (auto& [name, value] : bools_) bools[name] = value;
+  show(playback_->update(floats_, bools, deltaTime()));
 }
 
 void Animator::show(const std::string& frame) {

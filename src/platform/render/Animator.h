@@ -25,6 +25,11 @@ class Animator : public Component {
   float getFloat(std::string_view name) const;
   /// A bool parameter; false when never set.
   bool getBool(std::string_view name) const;
+  /// Sets a bool parameter for every animator at once (a player's choice such as reduced
+  /// flashing); a value the animator set itself wins. Kept until reset, across scenes.
+  static void setSharedBool(const std::string& name, bool value) { sharedBools_[name] = value; }
+  /// Forgets every shared parameter.
+  static void resetSharedBools() { sharedBools_.clear(); }
   /// The state being played, or empty when the controller could not be read.
   const std::string& stateName() const;
 
@@ -38,6 +43,7 @@ class Animator : public Component {
   AnimationFloats floats_;
   AnimationBools bools_;
   std::unique_ptr<AnimationPlayback> playback_;
+  static inline AnimationBools sharedBools_;
 };
 
 }  // namespace zt

@@ -34,6 +34,26 @@ const SpriteFrame* SpriteAssets::frame(std::string_view sheetName, std::string_v
   return f;
 }
 
+void SpriteAssets::setVariant(std::string variant) {
+  if (variant == variant_) return;
+  variant_ = std::move(variant);
+  drawn_.clear();
+}
+
+const std::string& SpriteAssets::drawnSheet(const std::string& name) {
+  if (variant_.empty()) return name;
+  auto it = drawn_.find(name);
+  if (it == drawn_.end()) {
+    if (!sheetsTried_) {
+      std::string error;
+      if (!loadSheets(error)) reportOnce(error);
+    }
+    std::string candidate = name + "." + variant_;
+    it = drawn_.emplace(name, sheets_.sheet(candidate) ? candidate : name).first;
+  }
+  return it->second;
+}
+
 const AnimationController* SpriteAssets::controller(std::string_view name) {
   auto it = controllers_.find(name);
   if (it == controllers_.end()) {

@@ -29,6 +29,13 @@ class SpriteAssets : public EngineSystem {
   const SpriteSheet* sheet(std::string_view name);
   /// The frame `frame` of sheet `sheet`, or nullptr (logged once) when either is missing.
   const SpriteFrame* frame(std::string_view sheet, std::string_view frame);
+  /// Draws every sheet NAME that has a sheet "NAME.`variant`" (the file NAME.variant.txt) from that
+  /// one instead, such as "colourblind" for the colour-blind palette; empty draws the sheets
+  /// themselves. A variant sheet holds the same frame names as its own, so only pictures change.
+  void setVariant(std::string variant);
+  const std::string& variant() const { return variant_; }
+  /// The sheet a picture of sheet `name` is drawn from under the variant in force.
+  const std::string& drawnSheet(const std::string& name);
   /// The controller of assets/animations/NAME.json, or nullptr (logged once) when it cannot be read.
   const AnimationController* controller(std::string_view name);
 
@@ -43,6 +50,8 @@ class SpriteAssets : public EngineSystem {
   SpriteLibrary sheets_;
   std::map<std::string, std::optional<AnimationController>, std::less<>> controllers_;
   std::set<std::string, std::less<>> reported_;
+  std::string variant_;
+  std::map<std::string, std::string, std::less<>> drawn_;
 };
 
 }  // namespace zt

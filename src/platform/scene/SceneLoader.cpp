@@ -1,6 +1,8 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/MethodFinder.h"
 #include "platform/scene/TextFile.h"
 
@@ -27,7 +30,11 @@ std::string typeName(const Json& j) { return j.type_name(); }
 
 float toFloat(const Json& j, const std::string& what) {
   if (!j.is_number()) throw std::invalid_argument("expected a number" + what + ", found " + typeName(j));
-  return j.get<float>();
+  // Larger values would turn into infinities, which no position, speed or time can use.
+  double v = j.get<double>();
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+    throw std::invalid_argument("number" + what + " is out of the float range");
+  return static_cast<float>(v);
 }
 
 Vec3 toVec3(const Json& j, bool allowZ) {
@@ -58,7 +65,7 @@ Color toColor(const Json& j) {
       }
       if (ok) return {parts[0], parts[1], parts[2], parts[3]};
     }
-    throw std::invalid_argument("expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], found \"" + s + "\"");
+    throw std::invalid_argument("expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], found " + quotedText(s, '"'));
   }
   if (!j.is_array() || j.size() < 3 || j.size() > 4) throw std::invalid_argument("expected [r, g, b] or [r, g, b, a]");
   Color c{toFloat(j[0], " for red"), toFloat(j[1], " for green"), toFloat(j[2], " for blue"), 1};
@@ -72,11 +79,26 @@ struct RefText {
   std::string kind;
 };
 
+/// The document in `text`, or nothing with `error` set to the file's one-line fault.
+std::optional<Json> parseDocument(const std::string& text, const std::string& fileLabel, std::string& error) {
+  try {
+    return Json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = oneLine(fileLabel) + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond the double range ("1e999") is the library's out_of_range error instead.
+    std::string what = e.what();
+    if (size_t tagEnd = what.find("] "); tagEnd != std::string::npos) what.erase(0, tagEnd + 2);
+    error = oneLine(fileLabel) + ": not valid JSON (" + oneLine(what) + ")";
+  }
+  return std::nullopt;
+}
+
 RefText parseRef(const Json& j) {
   if (!j.is_string()) throw std::invalid_argument("expected a reference \"@path\", found " + typeName(j));
   std::string s = j.get<std::string>();
   if (s.empty() || s[0] != '@')
-    throw std::invalid_argument("expected a reference starting with '@', found \"" + s + "\"");
+    throw std::invalid_argument("expected a reference starting with '@', found " + quotedText(s, '"'));
   s.erase(0, 1);
   RefText out;
   size_t hash = s.rfind('#');
@@ -94,7 +116,8 @@ RefText parseRef(const Json& j) {
 /// One build: a scene or a template copy. Objects are made first, references resolved after.
 class SceneLoader::Build {
  public:
-  Build(SceneLoader& loader, World& world, std::string file) : loader_(loader), world_(world), file_(std::move(file)) {}
+  Build(SceneLoader& loader, World& world, const std::string& file)
+      : loader_(loader), world_(world), file_(oneLine(file)) {}
 
   GameObject& object(const Json& j, GameObject* parent) {
     std::string where = parent ? parent->path() + "/" : "";
@@ -112,7 +135,7 @@ class SceneLoader::Build {
       if (!t.is_string()) fail(where + "?", "", "template", "expected a template name");
       std::string error;
       TemplateRef templ = loader_.findTemplate(t.get<std::string>(), error);
-      if (!templ) throw LoadError(file_ + ": object '" + where + nameOf(j) + "': " + error);
+      if (!templ) throw LoadError(file_ + ": object " + quotedText(where + nameOf(j)) + ": " + error);
       made = &object(templ.def->object, parent);
     } else {
       if (!j.contains("name") || !j["name"].is_string())
@@ -142,7 +165,11 @@ class SceneLoader::Build {
     }
     if (j.contains("rotation")) {
       if (!j["rotation"].is_number()) fail(o.path(), "", "rotation", "expected degrees as a number");
-      o.setLocalRotation(j["rotation"].get<float>());
+      try {
+        o.setLocalRotation(toFloat(j["rotation"], " of degrees"));
+      } catch (const std::invalid_argument& e) {
+        fail(o.path(), "", "rotation", e.what());
+      }
     }
     if (j.contains("components")) {
       if (!j["components"].is_array()) fail(o.path(), "", "components", "expected a list of components");
@@ -164,26 +191,31 @@ class SceneLoader::Build {
   void resolve() {
     for (auto& r : refs_) {
       GameObject* target = findPath(*r.holder, r.text.path);
-      if (!target) fail(r.holder->path(), r.kind, r.field, "no object \"" + r.text.path + "\"");
+      if (!target) fail(r.holder->path(), r.kind, r.field, "no object " + quotedText(r.text.path, '"'));
       Component* named = nullptr;
       if (!r.text.kind.empty()) {
         named = componentOfKind(*target, r.text.kind);
-        if (!named) fail(r.holder->path(), r.kind, r.field, "object \"" + r.text.path + "\" has no " + r.text.kind);
+        if (!named)
+          fail(r.holder->path(), r.kind, r.field,
+               "object " + quotedText(r.text.path, '"') + " has no " + oneLine(r.text.kind));
       }
       if (!r.slot.bind(*target, named))
         fail(r.holder->path(), r.kind, r.field,
-             "object \"" + r.text.path + "\" has no " +
+             "object " + quotedText(r.text.path, '"') + " has no " +
                  std::string(r.slot.wantedKind.empty() ? "such component" : r.slot.wantedKind));
     }
     for (auto& b : bindings_) {
       MethodBinding& binding = (*b.list)[b.index];
       GameObject* target = findPath(*b.holder, b.text.path);
-      if (!target) fail(b.holder->path(), b.kind, b.field, "no object \"" + b.text.path + "\"");
+      if (!target) fail(b.holder->path(), b.kind, b.field, "no object " + quotedText(b.text.path, '"'));
       Component* c = componentOfKind(*target, b.text.kind);
-      if (!c) fail(b.holder->path(), b.kind, b.field, "object \"" + b.text.path + "\" has no " + b.text.kind);
+      if (!c)
+        fail(b.holder->path(), b.kind, b.field,
+             "object " + quotedText(b.text.path, '"') + " has no " + oneLine(b.text.kind));
       if (!bindMethod(binding, *c)) {
         fail(b.holder->path(), b.kind, b.field,
-             b.text.kind + " has no method \"" + binding.method + "\"" + (binding.hasArg ? " taking a text" : ""));
+             oneLine(b.text.kind) + " has no method " + quotedText(binding.method, '"') +
+                 (binding.hasArg ? " taking a text" : ""));
       }
     }
   }
@@ -197,9 +229,9 @@ class SceneLoader::Build {
 
   [[noreturn]] void fail(const std::string& object, std::string_view kind, std::string_view field,
                          const std::string& what) {
-    std::string msg = file_ + ": object '" + object + "'";
-    if (!kind.empty()) msg += ": component '" + std::string(kind) + "'";
-    if (!field.empty()) msg += ": field '" + std::string(field) + "'";
+    std::string msg = file_ + ": object " + quotedText(object);
+    if (!kind.empty()) msg += ": component " + quotedText(kind);
+    if (!field.empty()) msg += ": field " + quotedText(field);
     throw LoadError(msg + ": " + what);
   }
 
@@ -408,7 +440,7 @@ class SceneLoader::Build {
           size_t hash = s.find('#');
           size_t dot = hash == std::string::npos ? std::string::npos : s.find('.', hash);
           if (s.empty() || s[0] != '@' || dot == std::string::npos)
-            bad("expected \"@path#Kind.Method\", found \"" + s + "\"");
+            bad("expected \"@path#Kind.Method\", found " + quotedText(s, '"'));
           binding.method = s.substr(dot + 1);
           RefText text{s.substr(1, hash - 1), s.substr(hash + 1, dot - hash - 1)};
           v.push_back(std::move(binding));
@@ -438,7 +470,7 @@ class SceneLoader::Build {
             v = static_cast<int>(i);
             return;
           }
-        bad("\"" + s + "\" is not a member");
+        bad(quotedText(s, '"') + " is not a member");
       });
     }
 
@@ -483,7 +515,20 @@ SceneLoader::SceneLoader(Engine& engine, fs::path assetDir) : engine_(engine), a
 
 SceneLoader::~SceneLoader() = default;
 
+bool isSceneName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
 bool SceneLoader::buildScene(const std::string& name, std::vector<GameObject*>& roots, std::string& error) {
+  if (!isSceneName(name)) {
+    error = "no scene " + quotedText(name, '"') + ": a scene name holds only letters, digits, '_' and '-'";
+    return false;
+  }
   fs::path file = assetDir_ / "scenes" / (name + ".json");
   auto text = readTextFile(file, error);
   if (!text) return false;
@@ -492,20 +537,11 @@ bool SceneLoader::buildScene(const std::string& name, std::vector<GameObject*>& 
 
 bool SceneLoader::buildSceneFromText(const std::string& text, const std::string& fileLabel,
                                      std::vector<GameObject*>& roots, std::string& error) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions on to get the position of the fault.
-    try {
-      Json again = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      error = fileLabel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
-      return false;
-    }
-    error = fileLabel + ": not valid JSON";
-    return false;
-  }
+  std::optional<Json> parsed = parseDocument(text, fileLabel, error);
+  if (!parsed) return false;
+  Json& doc = *parsed;
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-    error = fileLabel + ": a scene is an object with an \"objects\" list";
+    error = oneLine(fileLabel) + ": a scene is an object with an \"objects\" list";
     return false;
   }
   Build build(*this, engine_.world(), fileLabel);
@@ -527,15 +563,16 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::string& error)
   std::string readError;
   auto text = readTextFile(file, readError);
   if (!text) {
-    error = "no template \"" + std::string(name) + "\" (" + readError + ")";
+    error = "no template " + quotedText(name, '"') + " (" + oneLine(readError) + ")";
     return {};
   }
-  Json doc = Json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = file.string() + ": a template is one object entry in JSON";
+  std::optional<Json> doc = parseDocument(*text, file.string(), error);
+  if (!doc) return {};
+  if (!doc->is_object()) {
+    error = oneLine(file.string()) + ": a template is one object entry in JSON";
     return {};
   }
-  auto def = std::make_shared<TemplateDef>(TemplateDef{std::string(name), file.string(), doc});
+  auto def = std::make_shared<TemplateDef>(TemplateDef{std::string(name), file.string(), std::move(*doc)});
   // Registered before the trial build so a template that names itself does not recurse forever.
   templates_[std::string(name)] = def;
   // A trial build in a scratch world checks the template once, so a bad one is reported at load.

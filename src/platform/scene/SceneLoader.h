@@ -47,6 +47,9 @@ class SceneLoader {
   std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> templates_;
 };
 
+/// Whether `name` can name a scene: one or more letters, digits, '_' and '-' (so never a path).
+bool isSceneName(std::string_view name);
+
 /// Makes a copy of a template at a world position, optionally under a parent. Logs and returns
 /// nullptr when the template is empty or its copy cannot be made.
 GameObject* instantiate(const TemplateRef& templ, Vec3 position, GameObject* parent = nullptr);

@@ -235,6 +235,7 @@ void InterstitialAd::show() {
   };
   button.onClick.push_back(std::move(binding));
   canvas.defaultButton = &button;
+  canvas.backButton = &button;
   GameObject& label = createObject("Label", &close);
   addText(label, "CLOSE", 18);
   Engine::current().runCreateHooks(root);

@@ -19,6 +19,7 @@ bool Canvas::shown() const {
 void Canvas::describe(Fields& f) {
   f.value("order", order);
   f.ref("defaultButton", defaultButton);
+  f.ref("backButton", backButton);
   f.value("dim", dim);
 }
 

@@ -20,6 +20,9 @@ class Canvas final : public Component {
   int order = 0;
   /// The button that Return in one of this canvas's text-entry fields clicks; also selected first.
   Ref<Button> defaultButton;
+  /// The button "back" (Escape, the bound pause key, a gamepad's B) clicks while this is the
+  /// topmost canvas with buttons; the UI then takes the key, so nothing else also acts on it.
+  Ref<Button> backButton;
   /// A full-screen colour drawn behind the canvas's elements; alpha 0 draws nothing.
   Color dim{0, 0, 0, 0};
 

@@ -1,44 +1,12 @@
 #include "platform/ui/InputField.h"
 
-#include <cstdint>
-
 #include "platform/core/Fields.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Text.h"
 
 namespace zt {
 
 namespace {
-
-/// The length of the valid UTF-8 sequence starting at `s[i]`, or 0 when it is not one.
-size_t sequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  size_t length;
-  uint32_t point;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    point = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    point = point << 6 | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and points past U+10FFFF are not text.
-  if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) || point > 0x10FFFF ||
-      (point >= 0xD800 && point <= 0xDFFF))
-    return 0;
-  return length;
-}
 
 size_t countCharacters(std::string_view s) {
   size_t n = 0;
@@ -72,7 +40,7 @@ void InputField::setText(std::string text) {
 void InputField::type(std::string_view typed) {
   std::string kept;
   for (size_t i = 0; i < typed.size();) {
-    size_t length = sequenceLength(typed, i);
+    size_t length = utf8SequenceLength(typed, i);
     if (length == 0) {
       ++i;
       continue;

@@ -16,6 +16,10 @@ class Text final : public Component {
   /// Horizontal placement of each line in the rectangle.
   enum class Align { Left, Center, Right };
 
+  /// Every text is drawn this many times its `fontSize` (the player's larger text). Where a line
+  /// would then overflow its rectangle it shrinks back towards `fontSize`, never below it.
+  static inline float scale = 1;
+
   /// The colour of the glyphs (alpha included).
   Color color;
   /// Glyph size in pixels at the reference resolution.

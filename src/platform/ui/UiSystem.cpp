@@ -59,11 +59,37 @@ std::vector<InputField*> fieldsOf(const Canvas& canvas) {
   return out;
 }
 
-std::vector<Button*> allButtons(const World& world) {
-  std::vector<Button*> out;
-  for (auto* canvas : shownCanvases(world))
-    for (auto* b : buttonsOf(*canvas)) out.push_back(b);
-  return out;
+/// The buttons navigation moves among: those of the topmost shown canvas that has any, so a
+/// screen laid over another keeps the selection to itself.
+std::vector<Button*> navigableButtons(const World& world) {
+  std::vector<Canvas*> shown = shownCanvases(world);
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    std::vector<Button*> buttons = buttonsOf(**it);
+    if (!buttons.empty()) return buttons;
+  }
+  return {};
+}
+
+/// The topmost shown canvas with a back button that can be used, or nullptr. Canvases above it
+/// that have buttons of their own but no way back stop the search.
+Button* backButtonOf(const World& world) {
+  std::vector<Canvas*> shown = shownCanvases(world);
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (Button* back = (*it)->backButton.get(); back && back->available()) return back;
+    if (!buttonsOf(**it).empty()) return nullptr;
+  }
+  return nullptr;
+}
+
+/// The game key a menu key stands for: W and S move like the arrows, Space and keypad Enter
+/// choose like Return. Letters and Space are left alone while a text field is being typed in.
+std::string_view menuKey(std::string_view key, bool typing) {
+  if (key == "Keypad Enter") return "Return";
+  if (typing) return key;
+  if (key == "W") return "Up";
+  if (key == "S") return "Down";
+  if (key == "Space") return "Return";
+  return key;
 }
 
 /// The button a canvas offers first: its default button when that can be used, else its first.
@@ -158,7 +184,7 @@ void UiSystem::afterInput(Engine& engine) {
     else if (!o->get<Button>() && !o->get<InputField>())
       std::cerr << "input: object '" << path << "' has no button or text field to click\n";
     else
-      clickObject(*o);
+      clickObject(engine, *o);
   }
   updateHover(engine, pointer);
   handlePointer(engine, pointer, scriptClicks);
@@ -167,24 +193,59 @@ void UiSystem::afterInput(Engine& engine) {
   // Text before keys, so Return submits what was typed in the same frame.
   handleTyping(engine);
   handleKeys(engine);
+  revealSticks(in);
 }
 
 void UiSystem::refreshCanvases(Engine& engine) {
   std::vector<Canvas*> shown = shownCanvases(engine.world());
   if (!fieldUsable(focused_.get())) focused_ = nullptr;
+  // Kept before it is dropped: a screen coming up in place of the one it was on remembers it.
+  Button* before = selected_.get();
   if (selected_ && !selected_->selectableNow()) selected_ = nullptr;
   for (auto* canvas : shown) {
     bool wasShown =
         std::any_of(shownLast_.begin(), shownLast_.end(), [&](const Ref<Canvas>& c) { return c.get() == canvas; });
     if (wasShown) continue;
+    openers_.push_back({canvas, before});
     // A screen that has just come up takes the keyboard: its first button and its first field.
     std::vector<Button*> buttons = buttonsOf(*canvas);
     if (!buttons.empty()) selected_ = preferredOf(*canvas, buttons);
     std::vector<InputField*> fields = fieldsOf(*canvas);
     if (!fields.empty()) focused_ = fields.front();
   }
+  returnSelection(engine, shown);
   if (!selected_) selected_ = firstChoice(engine.world());
   shownLast_.assign(shown.begin(), shown.end());
+}
+
+void UiSystem::returnSelection(Engine& engine, const std::vector<Canvas*>& shown) {
+  // A screen that went away hands the selection back to the button that opened it.
+  auto isShown = [&](const Canvas* c) { return std::find(shown.begin(), shown.end(), c) != shown.end(); };
+  for (auto it = openers_.begin(); it != openers_.end();) {
+    Canvas* canvas = it->canvas.get();
+    if (canvas && isShown(canvas)) {
+      ++it;
+      continue;
+    }
+    if (Button* opener = it->opener.get(); canvas && opener && opener->selectableNow()) selected_ = opener;
+    it = openers_.erase(it);
+  }
+  // A scene entered again selects the button last used in it, as soon as that can be selected
+  // (a level button may only become usable in the scene's first frame).
+  if (engine.sceneLoads() != sceneLoadsSeen_) {
+    sceneLoadsSeen_ = engine.sceneLoads();
+    auto used = lastUsed_.find(engine.activeSceneName());
+    returnPath_ = used == lastUsed_.end() ? std::string() : used->second;
+  }
+  if (returnPath_.empty()) return;
+  GameObject* o = objectAtPath(engine.world(), returnPath_);
+  Button* button = o ? o->get<Button>() : nullptr;
+  if (!button) {
+    returnPath_.clear();
+  } else if (button->selectableNow()) {
+    selected_ = button;
+    returnPath_.clear();
+  }
 }
 
 Button* UiSystem::firstChoice(const World& world) const {
@@ -196,13 +257,23 @@ Button* UiSystem::firstChoice(const World& world) const {
   return nullptr;
 }
 
-void UiSystem::clickObject(GameObject& object) {
+void UiSystem::clickObject(Engine& engine, GameObject& object) {
   if (Button* button = object.get<Button>()) {
-    if (button->selectableNow()) selected_ = button;
-    button->click();
+    clickButton(engine, *button);
     return;
   }
   if (InputField* field = object.get<InputField>(); fieldUsable(field)) focused_ = field;
+}
+
+void UiSystem::clickButton(Engine& engine, Button& button, bool select) {
+  if (button.selectableNow()) {
+    if (select) selected_ = &button;
+    // Remembered by path: the scene's objects are gone by the time it is entered again.
+    lastUsed_[engine.activeSceneName()] = button.gameObject().path();
+  }
+  // A choice made by hand wins over a selection still waiting to come back.
+  returnPath_.clear();
+  button.click();
 }
 
 void UiSystem::updateHover(Engine& engine, std::optional<Vec2> pointer) {
@@ -244,7 +315,7 @@ void UiSystem::handlePointer(Engine& engine, std::optional<Vec2> pointer,
   // A recorded click replays as a script click; the replayed pointer must not click again.
   if (std::find(scriptClicks.begin(), scriptClicks.end(), path) != scriptClicks.end()) return;
   in.click(path);
-  clickObject(*pressed);
+  clickObject(engine, *pressed);
 }
 
 bool UiSystem::dragged(const Joystick* stick) const {
@@ -302,31 +373,58 @@ void UiSystem::handleTyping(Engine& engine) {
 
 void UiSystem::handleKeys(Engine& engine) {
   const World& world = engine.world();
+  Input& in = engine.input();
+  if (keysHeld_) {
+    // The screen listening wants the key itself: nothing else (pause, dash) acts on it meanwhile.
+    std::vector<std::string> held = in.keysDown();
+    for (auto& key : held) in.claimKey(key);
+    return;
+  }
+  const bool typing = fieldUsable(focused_.get());
   // Copied: a click may change what the input holds.
-  std::vector<std::string> keys = engine.input().keysDown();
-  for (auto& key : keys) {
-    if (key == "Up")
+  std::vector<std::string> keys = in.keysDown();
+  for (auto& pressed : keys) {
+    std::string_view key = menuKey(pressed, typing);
+    if (key == "Up") {
       moveSelection(world, {0, 1});
-    else if (key == "Down")
+    } else if (key == "Down") {
       moveSelection(world, {0, -1});
-    else if (key == "Left")
+    } else if (key == "Left") {
       moveSelection(world, {-1, 0});
-    else if (key == "Right")
+    } else if (key == "Right") {
       moveSelection(world, {1, 0});
-    else if (key == "Tab")
+    } else if (key == "Tab") {
       selectNext(world);
-    else if (key == "Return") {
+    } else if (key == "Return") {
+      returnPath_.clear();
       InputField* field = focused_.get();
       Canvas* canvas = fieldUsable(field) ? canvasOf(field->gameObject()) : nullptr;
+      // Submitting a field leaves the selection where it was.
       if (canvas && canvas->defaultButton)
-        canvas->defaultButton->click();
+        clickButton(engine, *canvas->defaultButton, false);
       else if (Button* b = selected_.get())
-        b->click();
+        clickButton(engine, *b);
+    } else if (key == kBackKey || key == kPadBackKey) {
+      if (Button* back = backButtonOf(world)) {
+        in.claimKey(pressed);
+        clickButton(engine, *back);
+      }
     }
   }
 }
 
+void UiSystem::revealSticks(const Input& in) {
+  if (sticksShown_) return;
+  // A finger anywhere, or the mouse dragged: someone may reach for the sticks. A plain click on
+  // a menu button is not a reason to draw them.
+  bool dragging =
+      in.pointerHeld() && !in.pointerPressed() && in.pointer() && lastPointer_ && !(*in.pointer() == *lastPointer_);
+  if (!in.touches().empty() || dragging || !drags_.empty()) sticksShown_ = true;
+  lastPointer_ = in.pointer();
+}
+
 void UiSystem::moveSelection(const World& world, Vec2 direction) {
+  returnPath_.clear();
   Button* current = selected_.get();
   if (!current || !current->selectableNow()) {
     selected_ = firstChoice(world);
@@ -335,7 +433,7 @@ void UiSystem::moveSelection(const World& world, Vec2 direction) {
   Vec2 from = uiRectOf(current->gameObject()).center();
   Button* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
-  for (auto* b : allButtons(world)) {
+  for (auto* b : navigableButtons(world)) {
     if (b == current) continue;
     Vec2 d = uiRectOf(b->gameObject()).center() - from;
     float along = d.x * direction.x + d.y * direction.y;
@@ -352,7 +450,8 @@ void UiSystem::moveSelection(const World& world, Vec2 direction) {
 }
 
 void UiSystem::selectNext(const World& world) {
-  std::vector<Button*> buttons = allButtons(world);
+  returnPath_.clear();
+  std::vector<Button*> buttons = navigableButtons(world);
   if (buttons.empty()) return;
   auto it = std::find(buttons.begin(), buttons.end(), selected_.get());
   selected_ = (it == buttons.end() || it + 1 == buttons.end()) ? buttons.front() : *(it + 1);

@@ -2,6 +2,7 @@
 // Turns the frame's input into UI actions: clicks, hover hooks, joystick drags, keyboard
 // navigation and text entry. Everything depends only on the input and the scene order, so a
 // recorded run replays the same.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,14 +21,22 @@ class Joystick;
 /// The UI's frame system (added by addPlatformSystems); it runs right after input is sampled.
 ///
 /// Per frame, in order: canvases that became shown take the selection (their defaultButton, or
-/// first selectable button) and focus their first text-entry field; clicks listed in the input
-/// (object paths from the scene root) are performed; hover hooks follow the pointer; a pointer
-/// press and release on the same control clicks it (and is added to the input's clicks so
-/// recordings hold it); joysticks follow drags (values written to the input's sticks under the
-/// stick's object name: a stick is taken by the pointer or by a finger that comes down on it and
-/// follows only that one until it lets go, so two sticks can be held by two fingers); typed text
-/// and Backspace go to the focused field; then Up/Down/Left/Right and Tab move the selection and
-/// Return clicks the focused field's defaultButton or else the selected button.
+/// first selectable button) and focus their first text-entry field; a canvas that went away gives
+/// the selection back to the button that was selected when it came (the one that opened it), and
+/// a scene entered again selects the button last used in it; clicks listed in the input (object
+/// paths from the scene root) are performed; hover hooks follow the pointer; a pointer press and
+/// release on the same control clicks it (and is added to the input's clicks so recordings hold
+/// it); joysticks follow drags (values written to the input's sticks under the stick's object
+/// name: a stick is taken by the pointer or by a finger that comes down on it and follows only
+/// that one until it lets go, so two sticks can be held by two fingers); typed text and Backspace
+/// go to the focused field; then the keys: Up/Down/Left/Right (and W/S) and Tab move the selection
+/// among the buttons of the topmost canvas that has any, Return (and Space, keypad Enter) clicks
+/// the focused field's defaultButton or else the selected button, and "back" (Escape, a gamepad's
+/// B) clicks the topmost canvas's backButton and takes the key. While a text field has the focus,
+/// letters and Space are typing, not navigation.
+///
+/// The on-screen sticks are drawn only once the player may use them: after the first touch or
+/// mouse drag, or from the start on a device with a touch screen (`showSticks`).
 class UiSystem : public EngineSystem {
  public:
   void afterInput(Engine& engine) override;
@@ -43,6 +52,15 @@ class UiSystem : public EngineSystem {
   void focus(InputField* field);
   /// Whether the pointer is over this object or one of its descendants (topmost target only).
   bool hovered(const GameObject& object) const;
+  /// Whether on-screen sticks are drawn.
+  bool sticksShown() const { return sticksShown_; }
+  /// Draws on-screen sticks from now on (the window calls this when a touch screen is attached).
+  void showSticks() { sticksShown_ = true; }
+  /// While set, the UI leaves the keyboard alone (no navigation, no Return, no back) and takes
+  /// every key press, so no game key acts on it either: a screen listens for a key of its own,
+  /// such as one to bind, in `Input::deviceKeysDown`.
+  void holdKeys(bool hold) { keysHeld_ = hold; }
+  bool keysHeld() const { return keysHeld_; }
 
   /// The topmost UI target under a point of the reference screen (pixels, y up): an active object
   /// of a shown canvas with a UIRect or a UI element, drawn last among those containing the point.
@@ -52,7 +70,9 @@ class UiSystem : public EngineSystem {
 
  private:
   void refreshCanvases(Engine& engine);
-  void clickObject(GameObject& object);
+  void returnSelection(Engine& engine, const std::vector<Canvas*>& shown);
+  void clickObject(Engine& engine, GameObject& object);
+  void clickButton(Engine& engine, Button& button, bool select = true);
   void updateHover(Engine& engine, std::optional<Vec2> pointer);
   void handlePointer(Engine& engine, std::optional<Vec2> pointer, const std::vector<std::string>& scriptClicks);
   void startTouchDrags(Engine& engine);
@@ -60,6 +80,7 @@ class UiSystem : public EngineSystem {
   bool dragged(const Joystick* stick) const;
   void handleTyping(Engine& engine);
   void handleKeys(Engine& engine);
+  void revealSticks(const Input& in);
   void moveSelection(const World& world, Vec2 direction);
   void selectNext(const World& world);
   Button* firstChoice(const World& world) const;
@@ -67,6 +88,19 @@ class UiSystem : public EngineSystem {
   Ref<Button> selected_;
   Ref<InputField> focused_;
   std::vector<Ref<Canvas>> shownLast_;
+  /// A shown canvas and the button that was selected when it came up.
+  struct Opened {
+    Ref<Canvas> canvas;
+    Ref<Button> opener;
+  };
+  std::vector<Opened> openers_;
+  /// The button last clicked in each scene, by object path, and the one to select once it can be.
+  std::map<std::string, std::string, std::less<>> lastUsed_;
+  std::string returnPath_;
+  int64_t sceneLoadsSeen_ = 0;
+  std::optional<Vec2> lastPointer_;
+  bool sticksShown_ = false;
+  bool keysHeld_ = false;
   std::vector<Ref<GameObject>> hoverChain_;
   Ref<GameObject> pressed_;
   /// A stick being held, by the pointer or by one finger.

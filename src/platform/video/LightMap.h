@@ -2,6 +2,8 @@
 // The darkness of a dark scene and the lights that show through it, laid over the drawn world.
 #include <vector>
 
+#include "platform/core/Math.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -25,9 +27,11 @@ class LightMap {
   LightMap& operator=(const LightMap&) = delete;
 
   /// Darkens what has been drawn inside `viewport` by `darkness` (0..1), except around `lights`,
-  /// placed through `camera`. Returns false when the renderer cannot draw into a texture (the
-  /// world then stays undarkened).
-  bool apply(const Viewport& viewport, const Camera& camera, float darkness, const std::vector<const Light2D*>& lights);
+  /// each centred on its point of `centres` (reference pixels, y up: where the frame draws its
+  /// object) and sized through `camera`. Returns false when the renderer cannot draw into a
+  /// texture (the world then stays undarkened).
+  bool apply(const Viewport& viewport, const Camera& camera, float darkness, const std::vector<const Light2D*>& lights,
+             const std::vector<Vec2>& centres);
 
  private:
   bool ensureTexture(int w, int h);

@@ -24,6 +24,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "platform/video/LightMap.h"
+#include "platform/video/RenderInterpolation.h"
 #include "platform/video/TextCache.h"
 #include "platform/video/TextFont.h"
 #include "platform/physics/Tilemap.h"
@@ -60,7 +61,7 @@ const Color kColliderWire{0.1f, 1.0f, 0.3f, 1.0f};
 
 }  // namespace
 
-Viewport fitViewport(int outputWidth, int outputHeight) {
+Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode) {
   Viewport v;
   if (outputWidth <= 0 || outputHeight <= 0) return v;
   // Width over height compared without division: 448 / 704.
@@ -71,9 +72,10 @@ Viewport fitViewport(int outputWidth, int outputHeight) {
     v.w = outputWidth;
     v.h = std::max(1, static_cast<int>(static_cast<int64_t>(outputWidth) * 704 / 448));
   }
-  // A whole-number scale gives every art pixel the same size; take it when it costs little room.
+  // A whole-number scale gives every art pixel the same size: always taken when whole scales are
+  // asked for, and in a free fit when it costs little room.
   int whole = v.w / 448;
-  if (whole >= 1 && whole * 448 * 10 >= v.w * 9) {
+  if (whole >= 1 && (mode == ScaleMode::Whole || whole * 448 * 10 >= v.w * 9)) {
     v.w = whole * 448;
     v.h = whole * 704;
   }
@@ -96,6 +98,11 @@ class Renderer::Frame {
     SDL_Rect clip{view_.x, view_.y, view_.w, view_.h};
     clearAround(background, clip);
     SDL_RenderSetClipRect(r_, &clip);
+    if (camera_) {
+      // The whole world moves with the camera's drawn place, so what it follows stays steady.
+      float degrees;
+      eyeShift_ = at(camera_->gameObject(), degrees) - camera_->gameObject().position().xy();
+    }
     fill(Rect{{0, 0}, {kReferenceWidth, kReferenceHeight}}, background);
     if (camera_) {
       drawTilemaps();
@@ -109,6 +116,12 @@ class Renderer::Frame {
   }
 
  private:
+  /// Where an object is drawn: where it is, or between its last two ticks when interpolating.
+  Vec2 at(const GameObject& o, float& degrees) const {
+    if (owner_.motion_) return owner_.motion_->drawnPosition(o, degrees);
+    return o.position(degrees).xy();
+  }
+
   Camera* activeCamera() const {
     for (auto* c : engine_.world().findComponents<Camera>())
       if (c->enabled()) return c;
@@ -153,7 +166,7 @@ class Renderer::Frame {
   /// A world rectangle given by centre and size, in reference pixels.
   Rect worldRect(Vec2 center, Vec2 size) const {
     float ppu = camera_->pixelsPerUnit();
-    Vec2 c = camera_->worldToScreen(center);
+    Vec2 c = camera_->worldToScreen(center - eyeShift_);
     return Rect{c - size * (ppu / 2), size * ppu};
   }
 
@@ -280,16 +293,17 @@ class Renderer::Frame {
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
     SpriteAssets& assets = SpriteAssets::of(engine_);
     for (auto* s : sprites) {
-      const SpriteSheet* sheet = assets.sheet(s->sheet);
-      const SpriteFrame* frame = assets.frame(s->sheet, s->frameName());
+      const std::string& drawn = assets.drawnSheet(s->sheet);
+      const SpriteSheet* sheet = assets.sheet(drawn);
+      const SpriteFrame* frame = assets.frame(drawn, s->frameName());
       if (!sheet || !frame) continue;
-      SDL_Texture* texture = owner_.spriteTexture(SpriteAssets::of(engine_), s->sheet, s->frameName());
+      SDL_Texture* texture = owner_.spriteTexture(assets, drawn, s->frameName());
       if (!texture) continue;
       float ppu = static_cast<float>(sheet->pixelsPerUnit);
       Vec2 size(static_cast<float>(frame->width) / ppu, static_cast<float>(frame->height) / ppu);
       float degrees;
-      Vec2 at = s->gameObject().position(degrees).xy() + s->offset;
-      picture(texture, worldRect(at, size), s->color, degrees);
+      Vec2 place = at(s->gameObject(), degrees) + s->offset;
+      picture(texture, worldRect(place, size), s->color, degrees);
     }
   }
 
@@ -309,9 +323,14 @@ class Renderer::Frame {
     float darkness = std::clamp(camera_->darkness, 0.0f, 1.0f);
     if (!(darkness > 0)) return;
     std::vector<const Light2D*> lights;
-    for (auto* light : engine_.world().findComponents<Light2D>())
-      if (light->lit()) lights.push_back(light);
-    owner_.lights_->apply(view_, *camera_, darkness, lights);
+    std::vector<Vec2> centres;
+    for (auto* light : engine_.world().findComponents<Light2D>()) {
+      if (!light->lit()) continue;
+      lights.push_back(light);
+      float degrees;
+      centres.push_back(camera_->worldToScreen(at(light->gameObject(), degrees) - eyeShift_));
+    }
+    owner_.lights_->apply(view_, *camera_, darkness, lights, centres);
   }
 
   // ---- Canvases --------------------------------------------------------------------------
@@ -329,8 +348,10 @@ class Renderer::Frame {
     Image* image = enabledOn<Image>(o);
     if (image) {
       SDL_Texture* texture = nullptr;
-      if (!image->sheet.empty() && !image->frame.empty() && SpriteAssets::of(engine_).frame(image->sheet, image->frame))
-        texture = owner_.spriteTexture(SpriteAssets::of(engine_), image->sheet, image->frame);
+      SpriteAssets& assets = SpriteAssets::of(engine_);
+      const std::string& drawn = image->sheet.empty() ? image->sheet : assets.drawnSheet(image->sheet);
+      if (!drawn.empty() && !image->frame.empty() && assets.frame(drawn, image->frame))
+        texture = owner_.spriteTexture(assets, drawn, image->frame);
       if (texture)
         picture(texture, rect, image->color);
       else if (image->sheet.empty())
@@ -346,7 +367,7 @@ class Renderer::Frame {
     }
     if (InputField* field = enabledOn<InputField>(o))
       if (ui && ui->focused() == field) frameRect(rect, kFocusEdge, 2);
-    if (Joystick* stick = enabledOn<Joystick>(o)) {
+    if (Joystick* stick = enabledOn<Joystick>(o); stick && (!ui || ui->sticksShown())) {
       Vec2 c = rect.center();
       disc(c, stick->radius, Color{1, 1, 1, 0.2f});
       disc(c + stick->value() * stick->radius, stick->radius * 0.45f, Color{1, 1, 1, 0.5f});
@@ -357,8 +378,6 @@ class Renderer::Frame {
   void drawText(const Text& text, const Rect& rect) {
     if (text.text().empty() || text.color.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * k_)));
-    TTF_Font* font = owner_.text_->font(px);
-    if (!font) return;
     std::vector<std::string> lines;
     size_t start = 0;
     const std::string& s = text.text();
@@ -368,8 +387,11 @@ class Renderer::Frame {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    int lineSkip = TTF_FontLineSkip(font);
     SDL_Rect box = toOutput(rect);
+    if (Text::scale > 1) px = largerTextSize(lines, px, box.w);
+    TTF_Font* font = owner_.text_->font(px);
+    if (!font) return;
+    int lineSkip = TTF_FontLineSkip(font);
     int y = box.y + box.h / 2 - lineSkip * static_cast<int>(lines.size()) / 2;
     int tabStop = std::max(1, 4 * owner_.text_->measure(" ", px));
     SDL_Color tint = toSdl(text.color);
@@ -402,6 +424,16 @@ class Renderer::Frame {
     }
   }
 
+  /// The size of text grown by `Text::scale` from `basePx`, shrunk back (not below `basePx`) until
+  /// its widest line fits `width` output pixels.
+  int largerTextSize(const std::vector<std::string>& lines, int basePx, int width) {
+    int px = std::max(basePx, static_cast<int>(std::lround(static_cast<float>(basePx) * Text::scale)));
+    int widest = 0;
+    for (auto& line : lines) widest = std::max(widest, owner_.text_->measure(line, px));
+    if (widest <= width || widest == 0) return px;
+    return std::max(basePx, static_cast<int>(static_cast<int64_t>(px) * width / widest));
+  }
+
   // ---- Debug -----------------------------------------------------------------------------
 
   /// A wire box of `size` around `center`, turned `degrees` counter-clockwise.
@@ -416,7 +448,7 @@ class Renderer::Frame {
     SDL_FPoint points[5];
     for (int i = 0; i < 5; ++i) {
       Vec2 world = center + rotated(Vec2(corners[i].x * size.x, corners[i].y * size.y) / 2, degrees);
-      points[i] = toOutput(camera_->worldToScreen(world));
+      points[i] = toOutput(camera_->worldToScreen(world - eyeShift_));
     }
     SDL_RenderDrawLinesF(r_, points, 5);
   }
@@ -450,6 +482,7 @@ class Renderer::Frame {
   Viewport view_;
   float k_;
   Camera* camera_ = nullptr;
+  Vec2 eyeShift_;
 };
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path fontFile)
@@ -462,8 +495,15 @@ Renderer::~Renderer() {
 }
 
 void Renderer::drawFrame(Engine& engine, const Viewport& viewport) {
+  if (motion_) motion_->beginFrame(engine);
   Frame(*this, engine, viewport).draw();
+  if (motion_) motion_->endFrame();
   text_->endFrame();
+}
+
+void Renderer::setInterpolation(bool on) {
+  if (on && !motion_) motion_ = std::make_unique<RenderInterpolation>();
+  if (!on) motion_.reset();
 }
 
 SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sheet, const std::string& frame) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Display.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -13,6 +15,7 @@ namespace zt {
 
 class Engine;
 class LightMap;
+class RenderInterpolation;
 class SpriteAssets;
 class TextCache;
 
@@ -26,9 +29,9 @@ struct Viewport {
   float scale() const { return static_cast<float>(w) / 448.0f; }
 };
 
-/// The largest viewport of the reference aspect centred in an output (the rest is letterbox),
-/// shrunk to a whole-number scale when that keeps at least 90% of its width.
-Viewport fitViewport(int outputWidth, int outputHeight);
+/// The viewport of the reference aspect centred in an output (the rest is letterbox), at the
+/// scale `mode` chooses.
+Viewport fitViewport(int outputWidth, int outputHeight, ScaleMode mode = ScaleMode::Fit);
 
 /// Draws frames onto one SDL renderer (not owned), keeping its textures between frames.
 ///
@@ -49,6 +52,11 @@ class Renderer {
   /// Draws the engine's current frame into `viewport` (the rest of the output is cleared black).
   /// The caller presents.
   void drawFrame(Engine& engine, const Viewport& viewport);
+  /// Draws the world between its last two physics ticks (RenderInterpolation: smooth on any
+  /// display rate) or exactly where it is (off, the default: screenshots show the frame's state).
+  void setInterpolation(bool on);
+  /// Whether the world is drawn interpolated.
+  bool interpolating() const { return motion_ != nullptr; }
 
  private:
   class Frame;
@@ -58,6 +66,7 @@ class Renderer {
   SDL_Renderer* target_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<LightMap> lights_;
+  std::unique_ptr<RenderInterpolation> motion_;
   std::map<std::string, SDL_Texture*> sprites_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/video/Renderer.h"
 #include "platform/video/TextFont.h"
 
@@ -15,6 +16,13 @@ namespace zt {
 namespace {
 
 constexpr float kDeadZone = 0.2f;
+// A left stick pushed past this far is a step in a menu; it must come back inside the second
+// before the next push counts, so a stick resting near the line does not step twice.
+constexpr float kStepPush = 0.6f;
+constexpr float kStepRelease = 0.3f;
+// While minimised a frame waits this long for an event: the game stays responsive to being
+// restored without spinning at full speed behind the task bar.
+constexpr int kHiddenFrameMs = 100;
 
 float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
@@ -24,6 +32,7 @@ float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 const char* padKey(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "Return";
+    case SDL_CONTROLLER_BUTTON_B: return kPadBackKey.data();
     case SDL_CONTROLLER_BUTTON_X: return "Z";
     case SDL_CONTROLLER_BUTTON_START: return "Escape";
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
@@ -34,7 +43,32 @@ const char* padKey(Uint8 button) {
   }
 }
 
+// The part of the window's display that windows may use (the reference size when SDL cannot tell).
+SDL_Rect usableBounds(SDL_Window* window) {
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect usable{0, 0, 448, 704};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.h <= 0) usable = {0, 0, 448, 704};
+  return usable;
+}
+
+int largestMultiple(const SDL_Rect& usable) { return std::min(usable.w / 448, usable.h / 704); }
+
 }  // namespace
+
+Vec2i Window::defaultWindowSize() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {448, 704};
+  return multipleThatFits(usable, 85);
+}
+
+Vec2i Window::multipleThatFits(const SDL_Rect& usable, int percent) {
+  int roomW = usable.w * percent / 100, roomH = usable.h * percent / 100;
+  int whole = std::min(roomW / 448, roomH / 704);
+  if (whole >= 1) return {448 * whole, 704 * whole};
+  // A screen smaller than the reference: as large as fits, in the reference's shape.
+  int height = std::max(176, std::min(roomH, roomW * 704 / 448));
+  return {height * 448 / 704, height};
+}
 
 std::unique_ptr<Window> Window::open(std::string& error) {
   // Checked before anything opens: a game without text cannot be played.
@@ -46,11 +80,8 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   // Gamepads are optional: without the subsystem the keyboard and pointer still work.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  int height = 704;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = std::max(200, usable.h * 85 / 100);
-  int width = height * 448 / 704;
-  SDL_Window* window = SDL_CreateWindow("Zantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  Vec2i size = defaultWindowSize();
+  SDL_Window* window = SDL_CreateWindow("Zantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     error = std::string("The window cannot be opened: ") + SDL_GetError();
@@ -71,7 +102,9 @@ std::unique_ptr<Window> Window::open(std::string& error) {
 }
 
 Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile)
-    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer, fontFile)) {}
+    : window_(window), renderer_(renderer), drawer_(std::make_unique<Renderer>(renderer, fontFile)) {
+  drawer_->setInterpolation(true);
+}
 
 Window::~Window() {
   drawer_.reset();
@@ -98,16 +131,93 @@ Vec2 Window::toReference(float windowX, float windowY) const {
   // Window coordinates and output pixels differ on high-density displays.
   float px = windowX * static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
   float py = windowY * static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
-  Viewport v = fitViewport(outW, outH);
+  Viewport v = fitViewport(outW, outH, scaleMode_);
   return {(px - static_cast<float>(v.x)) / v.scale(), (py - static_cast<float>(v.y)) / v.scale()};
 }
 
-void Window::toggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  // Kept before going full screen: the window comes back to it, and it is what is remembered.
+  if (on) windowed_ = placement();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+}
+
+Window::Placement Window::placement() const {
+  if (fullscreen()) return windowed_;
+  Placement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.w, &p.h);
+  return p;
+}
+
+void Window::setScale(int scale) {
+  SDL_Rect usable = usableBounds(window_);
+  int largest = largestMultiple(usable);
+  Placement p;
+  if (scale >= 1 && scale <= largest) {
+    p.w = 448 * scale;
+    p.h = 704 * scale;
+  } else {
+    // The size a new window opens at: the largest whole multiple within 85% of the display.
+    Vec2i fit = multipleThatFits(usable, 85);
+    p.w = fit.x;
+    p.h = fit.y;
+  }
+  p.x = usable.x + (usable.w - p.w) / 2;
+  p.y = usable.y + (usable.h - p.h) / 2;
+  if (fullscreen()) {
+    windowed_ = p;
+    return;
+  }
+  SDL_SetWindowSize(window_, p.w, p.h);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+}
+
+void Window::restore(const Placement& placement) {
+  if (placement.w < 112 || placement.h < 176) return;
+  // A window whose middle is on no display (a monitor unplugged since) would be lost off screen.
+  SDL_Point middle{placement.x + placement.w / 2, placement.y + placement.h / 2};
+  bool onDisplay = false;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) onDisplay = true;
+  }
+  if (!onDisplay) return;
+  SDL_SetWindowSize(window_, placement.w, placement.h);
+  SDL_SetWindowPosition(window_, placement.x, placement.y);
+}
+
+int Window::setWindowScale(int multiple) {
+  int chosen = std::clamp(multiple, 1, std::max(1, largestMultiple(usableBounds(window_))));
+  setFullscreen(false);
+  setScale(chosen);
+  return chosen;
+}
+
+void Window::setInterpolation(bool on) { drawer_->setInterpolation(on); }
+
+bool Window::interpolating() const { return drawer_->interpolating(); }
+
+void Window::setIcon(const SpriteFrame& frame) {
+  // 0xRRGGBBAA words are exactly SDL's RGBA8888 packed format.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.rgba.data()), frame.width,
+                                                         frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool Window::pollEvents(Input& input) {
+  if (minimised_) SDL_WaitEventTimeout(nullptr, kHiddenFrameMs);
+  tappedKeys_.clear();
   if (dropPointer_) {
     // A lifted finger leaves the screen one frame after its release was seen at its place.
     input.setPointer(std::nullopt);
@@ -122,15 +232,26 @@ bool Window::pollEvents(Input& input) {
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && !finger_) input.setPointer(std::nullopt);
         // Keys released while another window had focus never report; forget them.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) heldKeys_.clear();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          input.interrupt();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          minimised_ = false;
         break;
       case SDL_KEYDOWN:
         heldKeys_.insert(e.key.keysym.scancode);
+        tappedKeys_.insert(e.key.keysym.scancode);
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) {
           toggleFullscreen();
           break;
         }
-        input.pressKey(SDL_GetKeyName(e.key.keysym.sym));
+        {
+          const char* scancode = SDL_GetScancodeName(e.key.keysym.scancode);
+          input.pressDeviceKey(scancode);
+          if (auto key = input.bindings().gameKey(scancode, SDL_GetKeyName(e.key.keysym.sym))) input.pressKey(*key);
+        }
         break;
       case SDL_KEYUP: heldKeys_.erase(e.key.keysym.scancode); break;
       case SDL_TEXTINPUT: input.typeText(e.text.text); break;
@@ -173,10 +294,21 @@ bool Window::pollEvents(Input& input) {
         if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
           SDL_GameControllerClose(it->second);
           pads_.erase(it);
+          steps_.erase(e.cdevice.which);
+        }
+        // The player's pad went away in the middle of things; another pad lying about does not count.
+        if (playingPad_ && *playingPad_ == e.cdevice.which) {
+          input.interrupt();
+          playingPad_.reset();
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
+        playingPad_ = e.cbutton.which;
         if (const char* key = padKey(e.cbutton.button)) input.pressKey(key);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+          stickStep(e.caxis.which, input);
         break;
       default: break;
     }
@@ -185,12 +317,33 @@ bool Window::pollEvents(Input& input) {
   return open_;
 }
 
+void Window::stickStep(int padId, Input& input) {
+  auto pad = pads_.find(padId);
+  if (pad == pads_.end()) return;
+  float x = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTX);
+  float y = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTY);
+  if (x != 0 || y != 0) playingPad_ = padId;
+  const char*& pushed = steps_[padId];
+  float reach = std::max(std::fabs(x), std::fabs(y));
+  if (pushed && reach < kStepRelease) pushed = nullptr;
+  if (reach < kStepPush) return;
+  // The stronger of the two directions; the stick's y grows downwards.
+  const char* key = std::fabs(x) > std::fabs(y) ? (x > 0 ? "Right" : "Left") : (y > 0 ? "Down" : "Up");
+  // Held out in the same direction it is the same push; swung over to another, a new one.
+  if (pushed == key) return;
+  pushed = key;
+  input.pressKey(key);
+}
+
 void Window::updateAxes(Input& input) const {
-  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return heldKeys_.count(a) || heldKeys_.count(b); };
-  float h = static_cast<float>(held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
-            static_cast<float>(held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
-  float v = static_cast<float>(held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
-            static_cast<float>(held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+  // A key that went down since the last frame counts as held in this one even when it is already
+  // up again: a tap shorter than a frame still moves.
+  std::set<std::string, std::less<>> held;
+  for (int scancode : heldKeys_) held.insert(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)));
+  for (int scancode : tappedKeys_) held.insert(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)));
+  Vec2 keys = input.bindings().axes(held);
+  float h = keys.x;
+  float v = keys.y;
   for (auto& entry : pads_) {
     // A plain variable, not a structured binding: clang 14 cannot capture those in a lambda.
     SDL_GameController* pad = entry.second;
@@ -208,9 +361,10 @@ void Window::updateAxes(Input& input) const {
 }
 
 void Window::present(Engine& engine) {
+  if (minimised_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-  drawer_->drawFrame(engine, fitViewport(w, h));
+  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_));
   SDL_RenderPresent(renderer_);
 }
 

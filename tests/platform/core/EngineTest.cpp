@@ -228,6 +228,16 @@ TEST(EngineFrame, BadSceneNamesFileObjectComponentAndField) {
   EXPECT_EQ(Engine::current().world().roots().size(), 0u);
 }
 
+TEST(EngineFrame, ASceneNameIsNeverAPath) {
+  test::TestEngine t(test::fixtureAssets("core"), registerProbes);
+  for (const char* name : {"../scenes/first", "./first", "first.json", "", "fir st"}) {
+    auto error = Engine::current().startScene(name);
+    ASSERT_TRUE(error.has_value()) << name;
+    EXPECT_NE(error->find("a scene name holds only letters, digits, '_' and '-'"), std::string::npos) << *error;
+  }
+  EXPECT_FALSE(Engine::current().startScene("first").has_value());
+}
+
 TEST(EngineFrame, SceneErrorsAreOneLineEach) {
   test::TestEngine t(test::fixtureAssets("core"), registerProbes);
   struct Case {
@@ -246,6 +256,21 @@ TEST(EngineFrame, SceneErrorsAreOneLineEach) {
       {R"({"objects":[{"name":"A","rotation":"90"}]})", "object 'A': field 'rotation': expected degrees as a number"},
       {R"({"objects":[{"name":"A","template":"absent"}]})", "no template \"absent\""},
       {R"({"objects":[{"name":"A"},)", "not valid JSON"},
+      // Numbers beyond the double range fail in the parser, and beyond the float range in the field.
+      {R"({"objects":[{"name":"A","rotation":1e999}]})", "x.json: not valid JSON (number overflow parsing '1e999')"},
+      {R"({"objects":[{"name":"A","position":[-1e999, 0]}]})", "not valid JSON (number overflow parsing '-1e999')"},
+      {R"({"objects":[{"template":"far_away"}]})", "far_away.json: not valid JSON (number overflow parsing '1e999')"},
+      {R"({"objects":[{"name":"A","position":[0, 1e300]}]})",
+       "field 'position': number for y is out of the float range"},
+      {R"({"objects":[{"name":"A","rotation":-1e39}]})",
+       "field 'rotation': number of degrees is out of the float range"},
+      // Names are quoted with their line feeds and quotes escaped, so the error stays one line.
+      {R"({"objects":[{"name":"A\nB","components":[{"type":"Pro'be"}]}]})",
+       R"(object 'A\nB': component 'Pro\'be': unknown component type)"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Probe","la\nbel":"x"}]}]})",
+       R"(component 'Probe': field 'la\nbel': unknown field)"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"@Miss\ning"}]}]})",
+       R"(field 'other': no object "Miss\ning")"},
   };
   for (auto& c : cases) {
     std::vector<GameObject*> roots;

@@ -4,6 +4,12 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/data/Config.h"
 #include "platform/core/Random.h"
 #include "platform/data/StoredSettings.h"
@@ -38,7 +44,10 @@ TEST(StoredSettings, ValuesSurviveARestartOnlyWhenSaved) {
   // A key holds one kind of value; asking for the other kind gives the fallback.
   EXPECT_EQ(again.getInt("highscoreTable", -1), -1);
   EXPECT_EQ(again.getString("LevelsUnlocked", "none"), "none");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.tmp"));
+  // Nothing but the file itself is left in the directory.
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
 }
 
 TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
@@ -65,6 +74,77 @@ TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
     ASSERT_TRUE(s.save());
     EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-1"), c.text);
   }
+}
+
+/// Keeps every name in a directory where it is while alive: the directory is made read-only and,
+/// for a root user whom that does not stop, immutable. `works()` says whether a rename is refused.
+class FrozenDirectory {
+ public:
+  explicit FrozenDirectory(const std::filesystem::path& dir) : dir_(dir) {
+    writeAll(dir / "probe", "");
+    ::chmod(dir.c_str(), 0555);
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    works_ = ::rename((dir / "probe").c_str(), (dir / "probe2").c_str()) != 0;
+    if (!works_) ::rename((dir / "probe2").c_str(), (dir / "probe").c_str());
+  }
+  ~FrozenDirectory() {
+    int flags = 0;
+    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    ::chmod(dir_.c_str(), 0755);
+  }
+  bool works() const { return works_; }
+
+ private:
+  std::filesystem::path dir_;
+  int fd_ = -1;
+  bool immutable_ = false;
+  bool works_ = false;
+};
+
+TEST(StoredSettings, AFileThatCannotBeMovedAsideIsSaidSoAndNeverOverwritten) {
+  test::TempDir dir;
+  writeAll(dir.path() / "settings.json", "{\"broken\": ");
+  FrozenDirectory frozen(dir.path());
+  if (!frozen.works()) GTEST_SKIP() << "this file system lets every rename through";
+  test::LogCapture logs;
+  StoredSettings s(dir.path());
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_EQ(logs.lines[0].find("kept as"), std::string::npos) << logs.lines[0];
+  EXPECT_EQ(logs.lines[0].rfind("Stored settings " + (dir.path() / "settings.json").string() +
+                                    " is not valid JSON and cannot be moved aside (",
+                                0),
+            0u)
+      << logs.lines[0];
+  EXPECT_NE(logs.lines[0].find("); starting empty, and this run saves nothing"), std::string::npos) << logs.lines[0];
+  EXPECT_TRUE(s.readOnly());
+  s.setInt("k", 1);
+  EXPECT_FALSE(s.save());
+  EXPECT_EQ(readAll(dir.path() / "settings.json"), "{\"broken\": ");
+  EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+TEST(StoredSettings, ADirectoryInThePlaceOfTheFileIsNamedAsOne) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "settings.json");
+  test::LogCapture logs;
+  StoredSettings s(dir.path());
+  ASSERT_EQ(logs.lines.size(), 1u);
+  const auto file = dir.path() / "settings.json";
+  EXPECT_EQ(logs.lines[0], "Stored settings " + file.string() + " is a directory, not a file; kept as " +
+                               file.string() + ".unreadable-1, starting empty");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings.json.unreadable-1"));
+  s.setInt("k", 1);
+  s.save();
+  EXPECT_TRUE(s.flush());
 }
 
 TEST(StoredSettings, ASecondUnreadableFileDoesNotReplaceTheFirst) {
@@ -102,7 +182,81 @@ TEST(StoredSettings, AWriteTheDiskRefusesIsLoggedOnceOnTheCallersThread) {
   EXPECT_FALSE(s.save());  // the previous write failed; the failure is not logged twice
   s.flush();
   s.reportWriteFailure();
-  EXPECT_EQ(logs.lines.size(), 2u);  // the second write failed too, and is told once
+  for (int i = 0; i < 5; ++i) s.save();
+  s.flush();
+  EXPECT_EQ(logs.lines.size(), 1u);  // every later write failed too, and the run was told once
+}
+
+TEST(StoredSettings, ASecondStoreOnTheSameDirectoryReadsItButNeverWritesIt) {
+  test::TempDir dir;
+  StoredSettings first(dir.path());
+  first.setInt("score", 1);
+  ASSERT_TRUE(first.save());
+  ASSERT_TRUE(first.flush());
+  const std::string saved = readAll(dir.path() / "settings.json");
+  {
+    test::LogCapture logs;
+    StoredSettings second(dir.path());
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(logs.lines[0], "Data directory " + dir.path().string() +
+                                 " is in use by another Zantor; this run keeps its settings and scores unsaved");
+    EXPECT_TRUE(second.readOnly());
+    EXPECT_EQ(second.getInt("score"), 1);
+    second.setInt("score", 2);
+    EXPECT_FALSE(second.save());
+    EXPECT_FALSE(second.flush());
+    EXPECT_EQ(readAll(dir.path() / "settings.json"), saved);
+    EXPECT_EQ(logs.lines.size(), 1u);
+  }
+  // The owner goes on saving; once it is gone the directory is free for the next program.
+  first.setInt("score", 3);
+  first.save();
+  ASSERT_TRUE(first.flush());
+  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"score\": 3"), std::string::npos);
+}
+
+TEST(StoredSettings, TheLockEndsWithTheStore) {
+  test::TempDir dir;
+  { StoredSettings first(dir.path()); }
+  test::LogCapture logs;
+  StoredSettings next(dir.path());
+  EXPECT_FALSE(next.readOnly());
+  EXPECT_TRUE(logs.lines.empty());
+}
+
+TEST(StoredSettings, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
+  test::TempDir dir;
+  test::TempDir elsewhere;
+  const auto victim = elsewhere.path() / "victim";
+  writeAll(victim, "precious");
+  std::filesystem::create_symlink(victim, dir.path() / "settings.json.tmp");
+  StoredSettings s(dir.path());
+  s.setInt("k", 1);
+  s.save();
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(readAll(victim), "precious");
+  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"k\": 1"), std::string::npos);
+}
+
+TEST(StoredSettings, TextThatIsNotUtf8IsRefusedAndTheStoreStillSaves) {
+  test::TempDir dir;
+  test::LogCapture logs;
+  {
+    StoredSettings s(dir.path());
+    s.setString("name", "ok");
+    s.setString("name", std::string("caf\xe9"));  // Latin-1, not UTF-8
+    s.setString(std::string("\xff"), "x");
+    s.setInt(std::string("k\xc3"), 1);
+    EXPECT_EQ(s.getString("name"), "ok");
+    EXPECT_EQ(logs.lines,
+              (std::vector<std::string>{"Stored settings: the value for \"name\" is not valid UTF-8; nothing stored",
+                                        "Stored settings: the key \"\xff\" is not valid UTF-8; nothing stored",
+                                        "Stored settings: the key \"k\xc3\" is not valid UTF-8; nothing stored"}));
+    EXPECT_TRUE(s.save());
+    ASSERT_TRUE(s.flush());
+  }
+  StoredSettings again(dir.path());
+  EXPECT_EQ(again.getString("name"), "ok");
 }
 
 TEST(Config, UserValuesOverrideDefaultsAndABadFileIsSkipped) {

@@ -35,6 +35,16 @@ TEST(Tilemap, WorldPointsToCellsAndTiles) {
   EXPECT_EQ(map->cellCenter({1, 1}), Vec2(0.5f, 0.5f));
 }
 
+TEST(Tilemap, PointsFarOffTheMapGiveCellsFarOffOnTheirSide) {
+  test::UiScene s("tiles");
+  Tilemap* map = find("Walls")->get<Tilemap>();
+  const float far = 1e21f;  // beyond any int, well within a float
+  EXPECT_EQ(map->worldToCell({far, 0}), (Vec2i{Tilemap::kFarCell, 1}));
+  EXPECT_EQ(map->worldToCell({0, -far}), (Vec2i{1, -Tilemap::kFarCell}));
+  EXPECT_EQ(map->worldToCell({-far, far}), (Vec2i{-Tilemap::kFarCell, Tilemap::kFarCell}));
+  EXPECT_FALSE(map->hasTile(map->worldToCell({far, far})));
+}
+
 TEST(Tilemap, ColliderBlocksLinecastsExactlyOnTileCells) {
   test::UiScene s("tiles");
   Collider2D* walls = find("Walls")->get<TilemapCollider2D>();

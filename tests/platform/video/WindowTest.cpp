@@ -167,5 +167,23 @@ TEST(WindowInput, EveryFingerIsATouchAndTheFirstIsThePointer) {
   EXPECT_EQ(in.touches()[0].id, 9);
 }
 
+// A tap shorter than a frame: down and up before the frame reads them. The key goes down, by
+// its own name too, and its axis holds for that one frame.
+TEST(WindowInput, ATapBetweenTwoFramesMovesForOneFrame) {
+  auto window = dummyWindow();
+  if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
+  Input in;
+  pushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+  pushKey(SDL_KEYUP, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+  in.beginFrame();
+  window->pollEvents(in);
+  EXPECT_EQ(in.keysDown(), std::vector<std::string>{"Right"});
+  EXPECT_EQ(in.deviceKeysDown(), std::vector<std::string>{"Right"});
+  EXPECT_FLOAT_EQ(in.axis("Horizontal"), 1);
+  in.beginFrame();
+  window->pollEvents(in);
+  EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0);
+}
+
 }  // namespace
 }  // namespace zt

@@ -1,0 +1,131 @@
+#pragma once
+// The score server's HTTP/1.1 front: one thread waits on every connection at once (epoll), so a
+// client that sends slowly or not at all costs a buffer, never a worker; handlers run on a small
+// pool of workers. Requests are bounded in size and time, connections per client address are
+// capped, keep-alive is bounded, and the listen queue is the system's largest.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "score-server/RequestParser.h"
+
+namespace scoreserver {
+
+/// An answer to one request.
+struct Response {
+  int status = 200;                                          ///< the status code
+  std::string body;                                          ///< sent as text/plain; charset=utf-8
+  std::vector<std::pair<std::string, std::string>> headers;  ///< extra fields ("Allow", ...)
+};
+
+/// What a connection may take, in size and in time.
+struct ServerLimits : RequestLimits {
+  /// Longest time from a request's first byte until its head and body are all in; then 408.
+  std::chrono::milliseconds requestTimeout{10000};
+  /// Longest wait for the first byte of a connection's next request; then it is closed.
+  std::chrono::milliseconds idleTimeout{5000};
+  /// Longest time a client may take to read an answer; then the connection is closed.
+  std::chrono::milliseconds writeTimeout{10000};
+  /// Requests answered on one connection before it is closed.
+  std::size_t maxRequestsPerConnection = 100;
+  /// Connections one client address may hold at once; more are answered 429 and closed.
+  std::size_t maxConnectionsPerClient = 32;
+  /// Connections held at once; 0 takes what the open-file limit leaves. Beyond it, new
+  /// connections wait in the listen queue.
+  std::size_t maxConnections = 0;
+  /// Threads running the handler; 0 picks from the machine's cores (2 to 4).
+  unsigned workers = 0;
+};
+
+/// Serves HTTP/1.0 and 1.1 on one listening socket, handing each complete request to a handler.
+class HttpServer {
+ public:
+  /// Answers a request; runs on a worker thread, several at once. An exception becomes a 500.
+  using Handler = std::function<Response(const Request&)>;
+  /// Receives one line per answer ("GET /path 200"; "-" for what a refused request did not say).
+  using RequestLog = std::function<void(std::string_view line)>;
+
+  HttpServer(Handler handler, ServerLimits limits = {}, RequestLog log = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  /// Binds `address`:`port` (0 picks a free port) and starts listening with the system's largest
+  /// backlog. Returns the bound port, or -1 on failure.
+  int bind(const std::string& address, int port);
+  /// Serves until stop(); returns false when it could not serve (nothing bound, or the event loop
+  /// failed). Connections still open are closed when it returns.
+  bool run();
+  /// Ends run() from any thread, also before run() has started (it then returns at once).
+  void stop();
+
+  /// The listen backlog bind() asks for: the kernel's net.core.somaxconn, else SOMAXCONN.
+  static int systemMaxBacklog();
+
+ private:
+  struct Connection;
+  /// A request handed to the workers; `id` tells a reused descriptor from the connection it was.
+  struct Job {
+    int fd;
+    std::uint64_t id;
+    Request request;
+  };
+  /// A worker's answer, waiting for the event loop.
+  struct Done {
+    int fd;
+    std::uint64_t id;
+    Request request;
+    Response response;
+  };
+
+  void acceptAll();
+  void refuse(int fd, int status, const std::string& reason);
+  void onReadable(Connection& c);
+  void onWritable(Connection& c);
+  void process(Connection& c);
+  void dispatch(Connection& c);
+  void answer(Connection& c, const Response& response, bool head, bool keepAlive);
+  void fail(Connection& c, int status, const std::string& reason);
+  void drainDone();
+  void sweep();
+  void watch(Connection& c, unsigned events);
+  void close(Connection& c);
+  void pauseAccepting(bool paused);
+  void workerLoop();
+  void log(std::string_view method, std::string_view path, int status);
+
+  Handler handler_;
+  ServerLimits limits_;
+  RequestLog log_;
+  int listenFd_ = -1;
+  int epollFd_ = -1;
+  int wakeFd_ = -1;
+  bool acceptPaused_ = false;
+  std::size_t maxConnections_ = 0;
+  std::uint64_t nextId_ = 1;
+  std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+  std::unordered_map<std::string, std::size_t> perClient_;
+  std::atomic<bool> stopRequested_{false};
+
+  // Shared with the workers, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable jobReady_;
+  std::deque<Job> jobs_;
+  std::vector<Done> done_;
+  bool workersStop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace scoreserver
