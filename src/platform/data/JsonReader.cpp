@@ -83,6 +83,10 @@ bool readJson(std::string_view text, JsonHandler& handler) {
 }
 
 bool readJsonInPlace(std::string& text, JsonHandler& handler) {
+  // The in-place reader takes all the bytes a UTF-8 lead byte announces before it checks them, so
+  // a text ending inside a character would be read, and written, up to three bytes past its end;
+  // zero bytes there are no continuation bytes and end it as invalid.
+  text.append(kJsonInPlaceRoom, '\0');
   rapidjson::InsituStringStream in(text.data() + byteOrderMark(text));
   SaxAdapter adapter(handler);
   rapidjson::Reader reader;

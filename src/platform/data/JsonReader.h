@@ -3,6 +3,7 @@
 // a document, for the long texts of stored data: a high-score table of a hundred thousand rows is a
 // string of a few megabytes inside settings.json, which a document would hold several times over,
 // and nlohmann's own SAX parser twice more (its token and the raw text of the token).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class JsonHandler {
 /// before it is skipped), telling `handler`, and returns whether it is valid. A text that is not
 /// valid has been told up to the point where that shows.
 bool readJson(std::string_view text, JsonHandler& handler);
+
+/// The spare room `readJsonInPlace` adds after a text (reserve it beforehand and the text is
+/// never moved).
+inline constexpr size_t kJsonInPlaceRoom = 4;
 
 /// The same, decoding strings inside `text` itself, which is left overwritten: a long string value
 /// is then never held twice while it is read.

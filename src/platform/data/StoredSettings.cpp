@@ -114,6 +114,7 @@ std::optional<std::string> readProblem(const fs::path& file, std::string& text) 
   // In one read into a string of the file's size: a long stored table is not held twice.
   std::streamoff size = in.tellg();
   if (size < 0) return "cannot be read (read error)";
+  text.reserve(static_cast<size_t>(size) + kJsonInPlaceRoom);
   text.assign(static_cast<size_t>(size), '\0');
   in.seekg(0);
   if (!in.read(text.data(), size)) return "cannot be read (read error)";

@@ -53,6 +53,8 @@ TEST(JsonReader, AcceptsExactlyWhatADocumentParseAccepts) {
       "tru",
       "nul",
       "[1 2]",
+      // Fifteen bytes ending inside a four-byte character: a string's own buffer ends right there.
+      " \"temP1e308la\xF3\xF3",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
