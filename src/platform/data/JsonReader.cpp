@@ -4,9 +4,22 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/stream.h>
 
+#include <cstring>
+
 namespace zt {
 
 namespace {
+
+/// Whether decoded text holds a UTF-16 surrogate written as UTF-8 (0xED followed by 0xA0 to 0xBF).
+/// RapidJSON checks the raw bytes, and joins an escaped high surrogate with the low one after it,
+/// but passes an escaped low surrogate standing alone ("\udc00") on as such bytes, which are not
+/// UTF-8: the text would be refused when it is written again.
+bool holdsSurrogate(const char* text, size_t length) {
+  const char* end = text + length;
+  for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, 0xED, end - p))) && p + 1 < end; ++p)
+    if (static_cast<unsigned char>(p[1]) >= 0xA0) return true;
+  return false;
+}
 
 /// Passes RapidJSON's SAX events on to a `JsonHandler`.
 class SaxAdapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxAdapter> {
@@ -24,11 +37,13 @@ class SaxAdapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxAda
     return true;
   }
   bool String(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (holdsSurrogate(text, length)) return false;
     buffer_.assign(text, length);
     handler_.string(buffer_);
     return true;
   }
   bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (holdsSurrogate(text, length)) return false;
     buffer_.assign(text, length);
     handler_.key(buffer_);
     return true;
