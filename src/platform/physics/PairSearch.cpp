@@ -4,10 +4,10 @@
 
 // Box2D's broad phase finds pairs in a member template instantiated for the callback it is given;
 // this one, for our search, first takes out of the move buffer the proxies whose own search could
-// only find pairs the filter refuses, then lets Box2D's own run on the rest. Leaving a search out
-// changes no pair made nor their order: a pair the filter lets through has a listened body on one
-// side, whose box overlaps the other's, so a proxy left out would have found none, and no other
-// search meets it.
+// only find pairs the filter refuses, then lets Box2D's own run on the rest. Leaving such a search
+// out changes no pair made nor the order they are made in: every pair the filter lets through has
+// a listened body on one side, with a box overlapping the other's, so the proxy left out would have
+// found only pairs that are refused, and a listened body's search never meets it.
 template <>
 void b2BroadPhase::UpdatePairs<zt::PairSearch>(zt::PairSearch* search) {
   for (int32 i = 0; i < m_moveCount; ++i) {
