@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/physics/PairSearch.h"
 
 namespace zt {
 namespace {
@@ -201,6 +202,7 @@ uint32_t Physics2D::nameNumber(std::string_view name) {
 }
 
 void Physics2D::readHearing(BodyEntry& entry) {
+  hearingChanged_ = true;
   entry.name = nameNumber(entry.object->name());
   entry.hearsAll = false;
   entry.heard.clear();
@@ -249,6 +251,7 @@ void Physics2D::dropBodyIfUnused(b2Body* body) {
     due_.erase(std::remove(due_.begin(), due_.end(), entry), due_.end());
     bodyOf_.erase(entry->object);
     bodies_.erase(it);
+    hearingChanged_ = true;
   }
   world_->DestroyBody(body);
 }
@@ -324,25 +327,23 @@ void Physics2D::sync() {
   }
 }
 
-namespace {
-/// Hands the broad phase's new pairs to Box2D's contact manager, leaving out at once those the
-/// filter would refuse there (after a look through the contacts a body already has).
-struct PairSieve {
-  b2ContactManager& manager;
-  b2ContactFilter& filter;
-  void AddPair(void* proxyA, void* proxyB) {
-    b2Fixture* a = static_cast<b2FixtureProxy*>(proxyA)->fixture;
-    b2Fixture* b = static_cast<b2FixtureProxy*>(proxyB)->fixture;
-    if (a->GetBody() == b->GetBody() || !filter.ShouldCollide(a, b)) return;
-    manager.AddPair(proxyA, proxyB);
+void Physics2D::findListened() {
+  hearingChanged_ = false;
+  std::vector<bool> heard(names_.size());
+  for (const auto& entry : bodies_)
+    for (uint32_t name : entry->heard) heard[name] = true;
+  listened_.clear();
+  for (const auto& entry : bodies_) {
+    entry->listened = entry->hearsAll || heard[entry->name];
+    if (entry->listened) listened_.push_back(entry->body);
   }
-};
-}  // namespace
+}
 
 void Physics2D::findNewContacts() {
+  if (hearingChanged_) findListened();
   b2ContactManager& manager = const_cast<b2ContactManager&>(world_->GetContactManager());
-  PairSieve sieve{manager, *filter_};
-  manager.m_broadPhase.UpdatePairs(&sieve);
+  auto quiet = [](b2Body& body) { return !reinterpret_cast<const BodyEntry*>(body.GetUserData().pointer)->listened; };
+  PairSearch(manager, *filter_, listened_, quiet).run();
 }
 
 std::vector<Physics2D::Contact> Physics2D::step(World& /*world*/) {

@@ -156,10 +156,15 @@ class Physics2D {
     /// Whether a trigger-enter hook of the object hears any collider, else the names it hears.
     bool hearsAll = false;
     std::vector<uint32_t> heard;
+    /// Whether it hears everything or some object hears it by name: a body that is not searches
+    /// for new pairs only near one that is (platform/physics/PairSearch.h).
+    bool listened = true;
   };
   /// Reads the object's name and who its trigger-enter hooks hear into its entry.
   void readHearing(BodyEntry& entry);
   uint32_t nameNumber(std::string_view name);
+  /// Marks the listened bodies after who hears whom changed.
+  void findListened();
   /// Moves objects whose bodies were given a position in this tick.
   void applyMoves();
   /// Brings Box2D up to date with the objects: positions, active flags, enabled colliders.
@@ -188,6 +193,9 @@ class Physics2D {
   // making a fixture): the step then looks for new pairs before it updates the contacts.
   bool newContacts_ = false;
   bool turnedAtLastSync_ = false;
+  // The bodies that are listened (`BodyEntry::listened`), found again when `hearingChanged_`.
+  std::vector<b2Body*> listened_;
+  bool hearingChanged_ = false;
   class Listener;
   std::unique_ptr<Listener> listener_;
   class Filter;
