@@ -17,11 +17,13 @@ class JsonLine {
 
   /// A punctuation mark or other text already in JSON form.
   void raw(std::string_view text) { out_.append(text); }
+  /// One punctuation mark: a brace, a bracket or a comma.
   void raw(char c) { out_.push_back(c); }
   /// `"key":`, with a comma before it unless `first`.
   void key(std::string_view name, bool first = false);
   /// A string, escaped as the library escapes it, invalid UTF-8 replaced.
   void string(std::string_view text);
+  /// A whole number, in decimal.
   void integer(int64_t value);
   /// A double in the library's shortest round-trip form (15.4, 15.0, 1e-05); null when not finite.
   void number(double value);
