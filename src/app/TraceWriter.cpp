@@ -80,8 +80,8 @@ void appendTraceFrameRecord(std::string& out, zt::Engine& engine) {
   // found among them, so the actors are written to a text of their own first.
   nlohmann::ordered_json run;
   bool haveRun = false;
-  // Kept from frame to frame so its memory is reused; one per thread, as tests run engines side
-  // by side.
+  // Kept from frame to frame so its memory is reused; one per thread, so writers on two threads
+  // never share it.
   thread_local std::string actorsText;
   actorsText.clear();
   JsonLine actors(actorsText);
