@@ -34,7 +34,7 @@ int64_t stepCount(const std::string& line, std::string& error) {
 
 Lockstep::Lockstep(std::istream& in, std::ostream& out) : in_(in), out_(out) { std::signal(SIGPIPE, SIG_IGN); }
 
-Lockstep::~Lockstep() { out_.flush(); }
+Lockstep::~Lockstep() { send(); }
 
 bool Lockstep::beforeFrame(zt::Input& input, std::vector<std::string>* stickNames) {
   if (!out_) return false;
@@ -71,17 +71,30 @@ bool Lockstep::beforeFrame(zt::Input& input, std::vector<std::string>* stickName
 }
 
 void Lockstep::afterFrame(zt::Engine& engine) {
-  out_ << traceFrameRecord(engine) << '\n';
+  appendTraceFrameRecord(pending_, engine);
+  pending_.push_back('\n');
   // The records of a "step K" go out together once its last frame has run: the bot waits for all
   // of them anyway, and a write per frame would wake it K times for nothing.
-  if (framesLeft_ == 0) out_.flush();
+  if (framesLeft_ == 0) send();
 }
 
-void Lockstep::logLine(int64_t frame, std::string_view line) { out_ << traceLogRecord(frame, line) << '\n'; }
+void Lockstep::logLine(int64_t frame, std::string_view line) {
+  appendTraceLogRecord(pending_, frame, line);
+  pending_.push_back('\n');
+}
+
+void Lockstep::send() {
+  // One write for the whole step rather than one through the stream per record; the text keeps
+  // its memory for the next step.
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  out_.flush();
+  pending_.clear();
+}
 
 void Lockstep::reportBadLine(const std::string& what) {
   nlohmann::json record;
   record["error"] = "line " + std::to_string(lineNumber_) + ": " + what;
-  out_ << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out_.flush();
+  pending_ += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  pending_.push_back('\n');
+  send();
 }

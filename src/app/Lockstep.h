@@ -39,9 +39,12 @@ class Lockstep {
 
  private:
   void reportBadLine(const std::string& what);
+  /// Writes the records gathered so far to the bot and flushes them.
+  void send();
 
   std::istream& in_;
   std::ostream& out_;
   int64_t framesLeft_ = 0;  ///< frames still to run of the last `step K`
   int64_t lineNumber_ = 0;  ///< lines read so far, for the error records
+  std::string pending_;     ///< records written since the last send, each with its line feed
 };

@@ -25,10 +25,16 @@ class TraceWriter {
 
  private:
   std::ofstream out_;
+  std::string line_;  ///< the record being written, kept so its memory is reused
 };
 
 /// The record of one logged line, {"frame":N,"log":"..."} (no line feed).
 std::string traceLogRecord(int64_t frame, std::string_view line);
+/// Appends the record of one logged line to `out` (no line feed).
+void appendTraceLogRecord(std::string& out, int64_t frame, std::string_view line);
 
 /// The frame record of `engine`'s current frame as one line of JSON (no line feed).
 std::string traceFrameRecord(zt::Engine& engine);
+/// Appends the frame record of `engine`'s current frame to `out` (no line feed), so a writer that
+/// keeps its text allocates nothing for it.
+void appendTraceFrameRecord(std::string& out, zt::Engine& engine);
