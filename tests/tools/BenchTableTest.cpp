@@ -79,4 +79,17 @@ TEST(BenchTable, AFailedRunIsNotMeasuredAndOtherFilesAreRefused) {
   EXPECT_NE(error.find("benchmarks"), std::string::npos);
 }
 
+TEST(BenchTable, FiguresThatAreNoNumbersReadAsNullAndTheRestStays) {
+  Json doc = bench_table::parseOutput(
+      R"({"benchmarks": [{"name": "inf NaN", "a": NaN, "b": -nan, "c": inf, "d": -Infinity, "e": 1.5, "f": [nan]}]})");
+  ASSERT_FALSE(doc.is_discarded());
+  const Json& run = doc["benchmarks"][0];
+  EXPECT_EQ(run["name"], "inf NaN");
+  for (const char* key : {"a", "b", "c", "d"}) EXPECT_TRUE(run[key].is_null()) << key;
+  EXPECT_EQ(run["e"], 1.5);
+  EXPECT_TRUE(run["f"][0].is_null());
+  EXPECT_TRUE(bench_table::parseOutput(R"({"a": nanx})").is_discarded());
+  EXPECT_TRUE(bench_table::parseOutput("{").is_discarded());
+}
+
 }  // namespace

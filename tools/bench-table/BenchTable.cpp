@@ -1,10 +1,41 @@
 #include "bench-table/BenchTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 namespace bench_table {
+
+nlohmann::json parseOutput(std::string text) {
+  static const std::string_view kNonFinite[] = {"-Infinity", "Infinity", "-nan", "-inf", "NaN", "nan", "inf"};
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) out += text[++i];
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    bool replaced = false;
+    for (std::string_view word : kNonFinite) {
+      if (text.compare(i, word.size(), word) != 0) continue;
+      size_t end = i + word.size();
+      if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
+      out += "null";
+      i = end - 1;
+      replaced = true;
+      break;
+    }
+    if (!replaced) out += c;
+  }
+  return nlohmann::json::parse(out, nullptr, false);
+}
 
 namespace {
 

@@ -9,6 +9,11 @@
 
 namespace bench_table {
 
+/// A benchmark program's JSON output as a document, discarded when it is not JSON. Google
+/// Benchmark writes a figure that is not a number (the spread of counters that are always 0) as a
+/// bare NaN or inf, which JSON has no word for: such values are read as null.
+nlohmann::json parseOutput(std::string text);
+
 /// The figures of one or more benchmark programs' JSON outputs, by run name ("BM_X/400").
 class Results {
  public:

@@ -4,6 +4,8 @@
 // 2 when a file cannot be read.
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "bench-table/BenchTable.h"
 
@@ -15,7 +17,8 @@ int main(int argc, char** argv) {
   bench_table::Results results;
   for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc = bench_table::parseOutput(std::move(text));
     std::string error;
     if (!in.is_open() || doc.is_discarded() || !results.add(doc, error)) {
       std::cerr << "zantor-bench-table: " << argv[i] << ": " << (error.empty() ? "cannot be read as JSON" : error)
