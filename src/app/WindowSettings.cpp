@@ -18,11 +18,13 @@ WindowSettings::WindowSettings(zt::Window& window, zt::StoredSettings& settings)
 }
 
 void WindowSettings::update() {
-  GameOptions options = GameOptions::current();
+  // Read in place every frame; copied (key names and all) only when F11 changed the window.
+  const GameOptions& options = GameOptions::current();
   if (window_.fullscreen() != fullScreen_) {
     fullScreen_ = window_.fullscreen();
-    options.fullScreen = fullScreen_;
-    GameOptions::change(options);
+    GameOptions changed = options;
+    changed.fullScreen = fullScreen_;
+    GameOptions::change(changed);
   } else if (options.fullScreen != fullScreen_) {
     window_.setFullscreen(options.fullScreen);
     fullScreen_ = window_.fullscreen();

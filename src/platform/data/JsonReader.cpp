@@ -37,16 +37,10 @@ class SaxAdapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxAda
     return true;
   }
   bool String(const char* text, rapidjson::SizeType length, bool /*copy*/) {
-    if (holdsSurrogate(text, length)) return false;
-    buffer_.assign(text, length);
-    handler_.string(buffer_);
-    return true;
+    return decoded(text, length, &JsonHandler::string);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
-    if (holdsSurrogate(text, length)) return false;
-    buffer_.assign(text, length);
-    handler_.key(buffer_);
-    return true;
+    return decoded(text, length, &JsonHandler::key);
   }
   bool StartObject() {
     handler_.beginObject();
@@ -66,6 +60,13 @@ class SaxAdapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxAda
   }
 
  private:
+  /// Hands a decoded string or key to `tell`, or stops the reading when it is no UTF-8.
+  bool decoded(const char* text, size_t length, void (JsonHandler::*tell)(std::string&)) {
+    if (holdsSurrogate(text, length)) return false;
+    buffer_.assign(text, length);
+    (handler_.*tell)(buffer_);
+    return true;
+  }
   bool literal() {
     handler_.literal();
     return true;
