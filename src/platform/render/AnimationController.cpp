@@ -154,9 +154,11 @@ float floatParameter(const AnimationFloats& floats, std::string_view name) {
   return it == floats.end() ? 0.0f : it->second;
 }
 
-bool boolParameter(const AnimationBools& bools, std::string_view name) {
-  auto it = bools.find(name);
-  return it != bools.end() && it->second;
+bool boolParameter(const AnimationBools& bools, const AnimationBools* fallback, std::string_view name) {
+  if (auto it = bools.find(name); it != bools.end()) return it->second;
+  if (!fallback) return false;
+  auto it = fallback->find(name);
+  return it != fallback->end() && it->second;
 }
 
 bool headingHolds(AnimationCondition::Heading heading, float x, float y) {
@@ -172,9 +174,10 @@ bool headingHolds(AnimationCondition::Heading heading, float x, float y) {
   return false;
 }
 
-bool conditionHolds(const AnimationCondition& c, const AnimationFloats& floats, const AnimationBools& bools) {
+bool conditionHolds(const AnimationCondition& c, const AnimationFloats& floats, const AnimationBools& bools,
+                    const AnimationBools* fallback) {
   switch (c.kind) {
-    case AnimationCondition::Kind::BoolEquals: return boolParameter(bools, c.parameter) == c.boolValue;
+    case AnimationCondition::Kind::BoolEquals: return boolParameter(bools, fallback, c.parameter) == c.boolValue;
     case AnimationCondition::Kind::Greater: return floatParameter(floats, c.parameter) > c.threshold;
     case AnimationCondition::Kind::Less: return floatParameter(floats, c.parameter) < c.threshold;
     case AnimationCondition::Kind::GreaterOrEqual: return floatParameter(floats, c.parameter) >= c.threshold;
@@ -185,9 +188,10 @@ bool conditionHolds(const AnimationCondition& c, const AnimationFloats& floats, 
   return false;
 }
 
-bool stateHolds(const AnimationState& state, const AnimationFloats& floats, const AnimationBools& bools) {
+bool stateHolds(const AnimationState& state, const AnimationFloats& floats, const AnimationBools& bools,
+                const AnimationBools* fallback) {
   for (const AnimationCondition& c : state.conditions) {
-    if (!conditionHolds(c, floats, bools)) return false;
+    if (!conditionHolds(c, floats, bools, fallback)) return false;
   }
   return true;
 }
@@ -233,10 +237,10 @@ void AnimationPlayback::enterInitial() {
 }
 
 const std::string& AnimationPlayback::update(const AnimationFloats& floats, const AnimationBools& bools,
-                                             double deltaSeconds) {
+                                             double deltaSeconds, const AnimationBools* fallback) {
   size_t chosen = current_;
   for (size_t i = 0; i < controller_->states.size(); ++i) {
-    if (stateHolds(controller_->states[i], floats, bools)) {
+    if (stateHolds(controller_->states[i], floats, bools, fallback)) {
       chosen = i;
       break;
     }

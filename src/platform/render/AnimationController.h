@@ -91,9 +91,11 @@ class AnimationPlayback {
 
   /// Chooses the state for these parameter values (the first that holds; none holding keeps the
   /// current one), advances it by `deltaSeconds` (a newly entered state starts at its first frame
-  /// instead) and returns the frame to show. A parameter missing from its map counts as 0 or
-  /// false, the values an animator's parameters start with.
-  const std::string& update(const AnimationFloats& floats, const AnimationBools& bools, double deltaSeconds);
+  /// instead) and returns the frame to show. A flag missing from `bools` is looked up in
+  /// `fallback` when there is one; a parameter found nowhere counts as 0 or false, the values an
+  /// animator's parameters start with.
+  const std::string& update(const AnimationFloats& floats, const AnimationBools& bools, double deltaSeconds,
+                            const AnimationBools* fallback = nullptr);
 
   /// The frame to show now.
   const std::string& frame() const;

@@ -51,13 +51,8 @@ void Animator::onCreate() {
 
 void Animator::frameTick() {
   if (!playback_) return;
-  if (sharedBools_.empty()) {
-    show(playback_->update(floats_, bools_, deltaTime()));
-    return;
-  }
-  AnimationBools bools = sharedBools_;
-  for (auto& [name, value] : bools_) bools[name] = value;
-  show(playback_->update(floats_, bools, deltaTime()));
+  // The animator's own flags win over the shared ones of the same name.
+  show(playback_->update(floats_, bools_, deltaTime(), sharedBools_.empty() ? nullptr : &sharedBools_));
 }
 
 void Animator::show(const std::string& frame) {
