@@ -114,7 +114,9 @@ class AudioSystem : public EngineSystem {
     musicTarget_.store(musicVolume_ * (ducked_ ? kDuckedMusic : 1.0f));
     if (!open_) return;
     int effects = static_cast<int>(std::lround(effectsVolume_ * MIX_MAX_VOLUME));
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c) Mix_Volume(c, c == kMusicChannel ? MIX_MAX_VOLUME : effects);
+    Mix_Volume(-1, effects);
+    // The music's own level glides in its channel's effect (musicLevel), so the channel stays full.
+    Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
   }
 
   // Runs on the audio thread: the music channel's samples, scaled by a level that glides.

@@ -239,21 +239,21 @@ std::shared_ptr<const std::string> StoredSettings::sharedString(std::string_view
   return nullptr;
 }
 
+bool StoredSettings::storableKey(std::string_view key) {
+  if (isValidUtf8(key)) return true;
+  log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+  return false;
+}
+
 bool StoredSettings::setInt(std::string_view key, int32_t value) {
-  if (!isValidUtf8(key)) {
-    log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
-    return false;
-  }
+  if (!storableKey(key)) return false;
   values_[std::string(key)] = value;
   dirty_ = true;
   return true;
 }
 
 bool StoredSettings::setString(std::string_view key, std::string value) {
-  if (!isValidUtf8(key)) {
-    log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
-    return false;
-  }
+  if (!storableKey(key)) return false;
   if (!isValidUtf8(value)) {
     log("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
     return false;

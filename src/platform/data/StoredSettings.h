@@ -70,6 +70,8 @@ class StoredSettings {
   bool readOnly() const { return readOnly_; }
 
  private:
+  /// Whether `key` may be stored (it must be UTF-8 text); logs a line when not.
+  bool storableKey(std::string_view key);
   // Strings are shared, never changed in place: a save hands the writer the values without
   // copying a long text.
   using Value = std::variant<int32_t, std::shared_ptr<const std::string>>;

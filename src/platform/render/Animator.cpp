@@ -56,7 +56,7 @@ void Animator::frameTick() {
 }
 
 void Animator::show(const std::string& frame) {
-  if (auto* sprite = get<SpriteRenderer>(); sprite && sprite->frameName() != frame) sprite->setFrame(frame);
+  if (auto* sprite = get<SpriteRenderer>()) sprite->setFrame(frame);
 }
 
 }  // namespace zt

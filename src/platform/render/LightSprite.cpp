@@ -17,7 +17,7 @@ void LightSprite::frameTick() {
   auto* sprite = get<SpriteRenderer>();
   if (!sprite || !light) return;
   const std::string& frame = light->lit() ? litFrame : darkFrame;
-  if (sprite->frameName() != frame) sprite->setFrame(frame);
+  sprite->setFrame(frame);
 }
 
 }  // namespace zt

@@ -1,6 +1,7 @@
 #pragma once
 // A picture from a sprite sheet drawn at its object's position, or shifted from it.
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -26,7 +27,10 @@ class SpriteRenderer final : public Component {
   /// The name of the frame shown (animations and ghosts read it).
   const std::string& frameName() const { return frame_; }
   /// Shows another frame of the sheet.
-  void setFrame(std::string frame) { frame_ = std::move(frame); }
+  void setFrame(std::string_view frame) {
+    // Animators set their frame every frame; it seldom changes.
+    if (frame_ != frame) frame_.assign(frame);
+  }
 
   void describe(Fields& f) override;
 

@@ -63,7 +63,7 @@ Vec2i Window::defaultWindowSize() {
 
 Vec2i Window::multipleThatFits(const SDL_Rect& usable, int percent) {
   int roomW = usable.w * percent / 100, roomH = usable.h * percent / 100;
-  int whole = std::min(roomW / 448, roomH / 704);
+  int whole = largestMultiple(SDL_Rect{0, 0, roomW, roomH});
   if (whole >= 1) return {448 * whole, 704 * whole};
   // A screen smaller than the reference: as large as fits, in the reference's shape.
   int height = std::max(176, std::min(roomH, roomW * 704 / 448));
