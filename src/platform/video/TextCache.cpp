@@ -48,10 +48,18 @@ TTF_Font* TextCache::font(int pixels) {
 }
 
 int TextCache::measure(const std::string& text, int pixels) {
+  if (text.empty()) return 0;
+  pixels = std::clamp(pixels, 1, kMaxPixels);
+  auto key = std::make_pair(text, pixels);
+  if (auto it = widths_.find(key); it != widths_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.width;
+  }
   TTF_Font* f = font(pixels);
-  if (!f || text.empty()) return 0;
+  if (!f) return 0;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  widths_.emplace(std::move(key), Width{w, frame_});
   return w;
 }
 
@@ -85,6 +93,7 @@ void TextCache::endFrame() {
       ++it;
     }
   }
+  std::erase_if(widths_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       TTF_CloseFont(it->second.font);

@@ -31,7 +31,8 @@ class TextCache {
   /// The font at `pixels` size (kept within 1 to 1024), or nullptr when the font file cannot be
   /// opened (logged once).
   TTF_Font* font(int pixels);
-  /// The width in pixels of `text` at `pixels` size (0 without a font).
+  /// The width in pixels of `text` at `pixels` size (0 without a font); kept while it is asked
+  /// for, as texts are measured every frame they are drawn.
   int measure(const std::string& text, int pixels);
   /// The texture of `text` at `pixels` size, or nullptr for empty text or without a font.
   const Run* render(const std::string& text, int pixels);
@@ -54,6 +55,11 @@ class TextCache {
   };
   std::map<int, Font> fonts_;
   std::map<std::pair<std::string, int>, Entry> runs_;
+  struct Width {
+    int width = 0;
+    int64_t lastUsed = 0;
+  };
+  std::map<std::pair<std::string, int>, Width> widths_;
   int64_t frame_ = 0;
 };
 
