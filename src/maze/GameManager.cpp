@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ghosts/GhostMove.h"
 #include "ghosts/GhostScare.h"
 #include "maze/LifeIcons.h"
 #include "maze/PlayerController.h"
@@ -22,8 +21,6 @@ const zt::Vec3 kBlinkyStart(15, 20);
 const zt::Vec3 kPinkyStart(14.5f, 17);
 const zt::Vec3 kInkyStart(16.5f, 17);
 const zt::Vec3 kClydeStart(12.5f, 17);
-
-GhostMove* ghostOf(const zt::Ref<zt::GameObject>& ghost) { return ghost ? ghost->get<GhostMove>() : nullptr; }
 }  // namespace
 
 void GameManager::resetStatics() {
@@ -82,8 +79,8 @@ void GameManager::onSceneLoaded(const std::string& /*sceneName*/, int /*buildInd
   ResetVariables();
   // The reloaded actors start from their scene speeds, so this is an offset from the base, not a
   // running total.
-  for (auto* ghost : {&clyde, &blinky, &pinky, &inky})
-    if (GhostMove* move = ghostOf(*ghost)) move->speed += SpeedPerLevel * static_cast<float>(Level);
+  const float faster = SpeedPerLevel * static_cast<float>(Level);
+  forEachGhost({&clyde, &blinky, &pinky, &inky}, [faster](GhostMover& ghost) { ghost.speed += faster; });
   if (chomper)
     if (auto* player = chomper->get<PlayerController>())
       player->speed += SpeedPerLevel * static_cast<float>(Level) * 0.5f;
@@ -129,8 +126,7 @@ void GameManager::ResetScene() {
   if (clyde) clyde->setPosition(kClydeStart);
   if (chomper)
     if (auto* player = chomper->get<PlayerController>()) player->ResetDestination();
-  for (auto* ghost : {&blinky, &pinky, &inky, &clyde})
-    if (GhostMove* move = ghostOf(*ghost)) move->InitializeGhost();
+  forEachGhost({&blinky, &pinky, &inky, &clyde}, [](GhostMover& ghost) { ghost.InitializeGhost(); });
   gameState = GameState::Init;
   if (gui) gui->H_ShowReadyScreen();
 }
