@@ -11,11 +11,16 @@ void AIMovement::describe(zt::Fields& f) {
   f.value("aggroRange", aggroRange);
 }
 
+AStarPathfinding* AIMovement::pathfindingFor(zt::GameObject& object) {
+  for (zt::GameObject* o = &object; o; o = o->parent())
+    if (auto* search = o->get<AStarPathfinding>()) return search;
+  return nullptr;
+}
+
 void AIMovement::onStart() {
   target = zt::find("chomper");
   if (!target) target = zt::find("veziv");
-  pathfinding = nullptr;
-  for (zt::GameObject* o = &gameObject(); o && !pathfinding; o = o->parent()) pathfinding = o->get<AStarPathfinding>();
+  pathfinding = pathfindingFor(gameObject());
   // Without either the pursuer cannot hunt; it stands on its spawn point, and the scene's fault is named.
   if (!target) zt::log("AIMovement on '" + gameObject().path() + "': no player object named \"chomper\" or \"veziv\"");
   if (!pathfinding)

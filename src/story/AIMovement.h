@@ -28,6 +28,9 @@ class AIMovement : public zt::Component {
 
   /// Finds the player ("chomper", else "veziv") and the search component, and moves to `spawn`.
   void onStart() override;
+  /// The search a pursuer on `object` uses: the `AStarPathfinding` on it or its nearest ancestor
+  /// holding one, or nullptr.
+  static AStarPathfinding* pathfindingFor(zt::GameObject& object);
   /// Picks the goal (the player inside the territory, else `spawn`), finds a path to it and moves
   /// towards the first node's centre by at most `speed` × the frame's delta, never beyond it.
   void frameTick() override;

@@ -317,9 +317,7 @@ class Checker {
     for (auto* hunter : allOf<AIMovement>(world_)) {
       const std::string& name = hunter->gameObject().name();
       mustBeOpen(name, hunter->spawn.xy(), "spawn point");
-      AStarPathfinding* search = nullptr;
-      for (zt::GameObject* o = &hunter->gameObject(); o && !search; o = o->parent())
-        search = o->get<AStarPathfinding>();
+      AStarPathfinding* search = AIMovement::pathfindingFor(hunter->gameObject());
       AStarGrid* grid = search ? search->grid.get() : nullptr;
       if (!grid) {
         problem(name, "has no AStarPathfinding with a grid on itself or an ancestor");
