@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/render/Camera.h"
@@ -59,16 +61,19 @@ std::vector<InputField*> fieldsOf(const Canvas& canvas) {
   return out;
 }
 
-/// The buttons navigation moves among: those of the topmost shown canvas that has any, so a
-/// screen laid over another keeps the selection to itself.
-std::vector<Button*> navigableButtons(const World& world) {
+/// The topmost shown canvas that has buttons, with them (nullptr and none when there is none).
+std::pair<Canvas*, std::vector<Button*>> topCanvasWithButtons(const World& world) {
   std::vector<Canvas*> shown = shownCanvases(world);
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     std::vector<Button*> buttons = buttonsOf(**it);
-    if (!buttons.empty()) return buttons;
+    if (!buttons.empty()) return {*it, std::move(buttons)};
   }
-  return {};
+  return {nullptr, {}};
 }
+
+/// The buttons navigation moves among: those of the topmost shown canvas that has any, so a
+/// screen laid over another keeps the selection to itself.
+std::vector<Button*> navigableButtons(const World& world) { return topCanvasWithButtons(world).second; }
 
 /// The topmost shown canvas with a back button that can be used, or nullptr. Canvases above it
 /// that have buttons of their own but no way back stop the search.
@@ -249,12 +254,8 @@ void UiSystem::returnSelection(Engine& engine, const std::vector<Canvas*>& shown
 }
 
 Button* UiSystem::firstChoice(const World& world) const {
-  std::vector<Canvas*> shown = shownCanvases(world);
-  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    std::vector<Button*> buttons = buttonsOf(**it);
-    if (!buttons.empty()) return preferredOf(**it, buttons);
-  }
-  return nullptr;
+  auto [canvas, buttons] = topCanvasWithButtons(world);
+  return canvas ? preferredOf(*canvas, buttons) : nullptr;
 }
 
 void UiSystem::clickObject(Engine& engine, GameObject& object) {
