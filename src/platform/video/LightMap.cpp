@@ -66,7 +66,7 @@ bool LightMap::ensureTexture(int w, int h) {
 }
 
 bool LightMap::apply(const Viewport& viewport, const Camera& camera, float darkness,
-                     const std::vector<const Light2D*>& lights, const std::vector<Vec2>& centres) {
+                     const std::vector<Placed>& lights) {
   if (!ensureTexture(viewport.w, viewport.h)) return false;
   float k = viewport.scale();
   float ppu = camera.pixelsPerUnit();
@@ -78,11 +78,9 @@ bool LightMap::apply(const Viewport& viewport, const Camera& camera, float darkn
   SDL_SetRenderDrawColor(target_, ambient, ambient, ambient, 255);
   SDL_RenderClear(target_);
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_ADD);
-  for (size_t l = 0; l < lights.size() && l < centres.size(); ++l) {
-    const Light2D* light = lights[l];
+  for (const auto& [light, screen] : lights) {
     float radius = light->radius * ppu * k;
     if (!(radius > 0) || !(light->intensity > 0)) continue;
-    Vec2 screen = centres[l];
     SDL_FPoint centre{screen.x * k, (kReferenceHeight - screen.y) * k};
     vertices_.clear();
     for (int ring = 0; ring < kRingCount; ++ring) {

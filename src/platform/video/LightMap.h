@@ -26,12 +26,16 @@ class LightMap {
   LightMap(const LightMap&) = delete;
   LightMap& operator=(const LightMap&) = delete;
 
+  /// A light and where it is drawn: reference pixels, y up (where the frame draws its object).
+  struct Placed {
+    const Light2D* light;
+    Vec2 centre;
+  };
+
   /// Darkens what has been drawn inside `viewport` by `darkness` (0..1), except around `lights`,
-  /// each centred on its point of `centres` (reference pixels, y up: where the frame draws its
-  /// object) and sized through `camera`. Returns false when the renderer cannot draw into a
-  /// texture (the world then stays undarkened).
-  bool apply(const Viewport& viewport, const Camera& camera, float darkness, const std::vector<const Light2D*>& lights,
-             const std::vector<Vec2>& centres);
+  /// each sized through `camera`. Returns false when the renderer cannot draw into a texture (the
+  /// world then stays undarkened).
+  bool apply(const Viewport& viewport, const Camera& camera, float darkness, const std::vector<Placed>& lights);
 
  private:
   bool ensureTexture(int w, int h);

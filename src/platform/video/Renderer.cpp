@@ -322,15 +322,13 @@ class Renderer::Frame {
   void drawDarkness() {
     float darkness = std::clamp(camera_->darkness, 0.0f, 1.0f);
     if (!(darkness > 0)) return;
-    std::vector<const Light2D*> lights;
-    std::vector<Vec2> centres;
+    std::vector<LightMap::Placed> lights;
     for (auto* light : engine_.world().findComponents<Light2D>()) {
       if (!light->lit()) continue;
-      lights.push_back(light);
       float degrees;
-      centres.push_back(camera_->worldToScreen(at(light->gameObject(), degrees) - eyeShift_));
+      lights.push_back({light, camera_->worldToScreen(at(light->gameObject(), degrees) - eyeShift_)});
     }
-    owner_.lights_->apply(view_, *camera_, darkness, lights, centres);
+    owner_.lights_->apply(view_, *camera_, darkness, lights);
   }
 
   // ---- Canvases --------------------------------------------------------------------------
