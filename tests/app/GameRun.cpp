@@ -76,9 +76,14 @@ const nlohmann::json& Result::frame(int64_t n) const {
 
 int64_t Result::firstFrameShowing(const std::string& screen) const {
   for (auto& f : frames)
-    for (auto& s : f["screens"])
-      if (s == screen) return f["frame"].get<int64_t>();
+    if (showing(f, screen)) return f["frame"].get<int64_t>();
   return -1;
+}
+
+bool Result::showing(const nlohmann::json& frame, const std::string& screen) {
+  for (auto& s : frame["screens"])
+    if (s == screen) return true;
+  return false;
 }
 
 int64_t Result::logFrame(const std::string& line) const {

@@ -28,6 +28,8 @@ struct Result {
   const nlohmann::json& frame(int64_t n) const;
   /// The first frame whose `screens` lists `screen`, or -1.
   int64_t firstFrameShowing(const std::string& screen) const;
+  /// Whether a frame record's `screens` lists `screen`.
+  static bool showing(const nlohmann::json& frame, const std::string& screen);
   /// Whether a log record with exactly this line exists, and the frame of the first one (or -1).
   int64_t logFrame(const std::string& line) const;
   /// The actor record of `name` in a frame record (null json when absent).

@@ -27,12 +27,6 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool showing(const json& frame, const std::string& screen) {
-  for (auto& s : frame["screens"])
-    if (s == screen) return true;
-  return false;
-}
-
 TEST(Lockstep, AnswersEveryFrameWithItsTraceRecordAndEveryBadLineWithAnError) {
   game_run::Runner runner;
   Result r = runner.runLockstep(
@@ -69,7 +63,7 @@ TEST(Lockstep, HeldInputLastsThroughAStepAndEventsBelongToItsFirstFrame) {
   EXPECT_GT(Result::actor(r.frame(199), "chomper")["x"].get<double>(), 17);
   for (int64_t f = 200; f < 203; ++f) {
     EXPECT_EQ(r.frame(f)["timeScale"], 0) << "frame " << f;
-    EXPECT_TRUE(showing(r.frame(f), "PauseCanvas")) << "frame " << f;
+    EXPECT_TRUE(Result::showing(r.frame(f), "PauseCanvas")) << "frame " << f;
   }
 }
 
