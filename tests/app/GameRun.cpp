@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
+
 extern char** environ;
 
 namespace game_run {
@@ -17,13 +19,6 @@ namespace game_run {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 /// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named), with
 /// `environment` ("NAME=value") over the inherited variables; returns the exit code, or -1 when it
@@ -142,10 +137,10 @@ Result Runner::start(const std::string& scene, const std::string& script, uint64
   args.insert(args.end(), extra.begin(), extra.end());
   r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt", lockstep ? dir / "input.txt" : fs::path(),
                             windowEnvironment.value_or(std::vector<std::string>{}));
-  r.stdoutText = readAll(dir / "stdout.txt");
-  if (lockstep) r.recordText = readAll(dir / "record.txt");
-  r.stderrText = readAll(dir / "stderr.txt");
-  r.traceText = readAll(dir / "trace.jsonl");
+  r.stdoutText = zt::test::readFile(dir / "stdout.txt");
+  if (lockstep) r.recordText = zt::test::readFile(dir / "record.txt");
+  r.stderrText = zt::test::readFile(dir / "stderr.txt");
+  r.traceText = zt::test::readFile(dir / "trace.jsonl");
   std::istringstream lines(r.traceText);
   std::string line;
   while (std::getline(lines, line)) {

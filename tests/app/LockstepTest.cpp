@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/GameRun.h"
+#include "support/FileText.h"
 #include "support/PipedProcess.h"
 
 namespace {
@@ -20,12 +21,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zt::test::readFile;
 
 TEST(Lockstep, AnswersEveryFrameWithItsTraceRecordAndEveryBadLineWithAnError) {
   game_run::Runner runner;

@@ -8,18 +8,14 @@
 
 #include "app/GameRun.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zt::test::readFile;
 
 struct BotCase {
   const char* bot;
