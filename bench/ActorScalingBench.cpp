@@ -69,8 +69,7 @@ void BM_FrameWithGhosts(benchmark::State& state) {
   for (auto _ : state) scene.frame();
   if (!scene.allMoving()) state.SkipWithError("a ghost went back to waiting during the timed frames");
   state.counters["ghosts"] = ghosts;
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countFrames(state);
 }
 BENCHMARK(BM_FrameWithGhosts)->Arg(4)->Arg(40)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 

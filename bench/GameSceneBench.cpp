@@ -15,13 +15,6 @@
 
 namespace {
 
-/// Frames per second of the timed frames: `iterations` over the seconds they took (CPU time, so a
-/// busy machine's stolen time does not count).
-void countFrames(benchmark::State& state) {
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_GameSceneFrameAllMoving(benchmark::State& state) {
   MovingFrames frames;
   frames.next();
