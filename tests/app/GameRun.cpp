@@ -95,6 +95,22 @@ const nlohmann::json& Result::actor(const nlohmann::json& frame, const std::stri
   return none;
 }
 
+Result readTrace(std::string text) {
+  Result r;
+  r.traceText = std::move(text);
+  std::istringstream lines(r.traceText);
+  std::string line;
+  while (std::getline(lines, line)) {
+    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded()) {
+      ADD_FAILURE() << "trace line is not JSON: " << line;
+      continue;
+    }
+    (record.contains("log") ? r.logs : r.frames).push_back(std::move(record));
+  }
+  return r;
+}
+
 Result Runner::run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra) {
   return start("game", script, seed, {}, {}, extra);
 }
@@ -140,17 +156,10 @@ Result Runner::start(const std::string& scene, const std::string& script, uint64
   r.stdoutText = zt::test::readFile(dir / "stdout.txt");
   if (lockstep) r.recordText = zt::test::readFile(dir / "record.txt");
   r.stderrText = zt::test::readFile(dir / "stderr.txt");
-  r.traceText = zt::test::readFile(dir / "trace.jsonl");
-  std::istringstream lines(r.traceText);
-  std::string line;
-  while (std::getline(lines, line)) {
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded()) {
-      ADD_FAILURE() << "trace line is not JSON: " << line;
-      continue;
-    }
-    (record.contains("log") ? r.logs : r.frames).push_back(std::move(record));
-  }
+  Result trace = readTrace(zt::test::readFile(dir / "trace.jsonl"));
+  r.traceText = std::move(trace.traceText);
+  r.frames = std::move(trace.frames);
+  r.logs = std::move(trace.logs);
   return r;
 }
 

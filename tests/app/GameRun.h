@@ -36,6 +36,10 @@ struct Result {
   static const nlohmann::json& actor(const nlohmann::json& frame, const std::string& name);
 };
 
+/// A trace file's text as a run's result: `traceText`, and its lines read into `frames` and `logs`
+/// (a line that is not JSON fails the test).
+Result readTrace(std::string text);
+
 /// Runs the program; each run gets a data directory of its own under `root`.
 class Runner {
  public:
