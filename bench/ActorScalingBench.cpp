@@ -4,7 +4,6 @@
 // over the whole board. The player is steered as in the shipped-scene bench, but its collider is
 // switched off, so that nobody is caught and every frame is one of everybody moving.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,18 +18,15 @@ namespace {
 
 const char* const kGhosts[] = {"blinky", "pinky", "inky", "clyde"};
 
-/// The centres of the maze's open tiles, top row first.
+/// The centres of the maze's open tiles, top row first, from the scene's own maze (built here: its
+/// start hook, which builds the same again, has not run yet).
 std::vector<zt::Vec2> openTiles() {
   std::vector<zt::Vec2> out;
-  std::string_view layout(TileManager::kLayout);
-  int y = 31;
-  for (size_t start = 0; start < layout.size(); --y) {
-    size_t end = layout.find('\n', start);
-    if (end == std::string_view::npos) end = layout.size();
-    for (size_t x = 0; x < end - start; ++x)
-      if (layout[start + x] == '1') out.emplace_back(static_cast<float>(x + 1), static_cast<float>(y));
-    start = end + 1;
-  }
+  auto* maze = zt::findComponent<TileManager>();
+  if (!maze) return out;
+  if (maze->tiles.empty()) maze->ReadTiles();
+  for (const TileManager::Tile& tile : maze->tiles)
+    if (!tile.occupied) out.emplace_back(static_cast<float>(tile.x), static_cast<float>(tile.y));
   return out;
 }
 
@@ -41,6 +37,7 @@ bool populate(GameScene& scene, int ghosts) {
   if (!collider) return false;
   collider->setEnabled(false);
   std::vector<zt::Vec2> tiles = openTiles();
+  if (ghosts > 4 && tiles.empty()) return false;
   for (int i = 4; i < ghosts; ++i) {
     zt::GameObject* original = zt::find(kGhosts[i % 4]);
     if (!original) return false;
@@ -69,8 +66,7 @@ void BM_FrameWithGhosts(benchmark::State& state) {
   for (auto _ : state) scene.frame();
   if (!scene.allMoving()) state.SkipWithError("a ghost went back to waiting during the timed frames");
   state.counters["ghosts"] = ghosts;
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countFrames(state);
 }
 BENCHMARK(BM_FrameWithGhosts)->Arg(4)->Arg(40)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 

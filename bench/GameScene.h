@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "StoredTable.h"
 
 #include "GameComponents.h"
@@ -34,6 +36,13 @@ inline Steering steeringAt(int64_t frame) {
 inline std::filesystem::path makeDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
   return ::mkdtemp(pattern.data());
+}
+
+/// Frames per second of the timed frames: `iterations` over the seconds they took (CPU time, so a
+/// busy machine's stolen time does not count).
+inline void countFrames(benchmark::State& state) {
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 /// A fresh engine in its own data directory with "game" loaded; `tableRows` rows are stored in the

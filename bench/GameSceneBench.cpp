@@ -15,32 +15,6 @@
 
 namespace {
 
-/// Frames per second of the timed frames: `iterations` over the seconds they took (CPU time, so a
-/// busy machine's stolen time does not count).
-void countFrames(benchmark::State& state) {
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_GameSceneFrameAllMoving(benchmark::State& state) {
-  MovingFrames frames;
-  frames.next();
-  for (auto _ : state) {
-    if (frames.left() == 0) {
-      state.PauseTiming();
-      bool alike = frames.next();
-      state.ResumeTiming();
-      if (!alike) {
-        state.SkipWithError("a replayed run went another way than its first run");
-        break;
-      }
-    }
-    frames.frame();
-  }
-  countFrames(state);
-}
-BENCHMARK(BM_GameSceneFrameAllMoving)->Unit(benchmark::kMicrosecond);
-
 /// The trace a `--trace` run writes: every frame record and every logged line, into a file in the
 /// scene's data directory (a new file for every stretch, so it does not grow without end).
 class TraceToFile {
@@ -62,16 +36,19 @@ class TraceToFile {
   std::vector<zt::LogSink> previousSinks_;
 };
 
-void BM_GameSceneFrameAllMovingTraced(benchmark::State& state) {
+/// Timed frames of every actor on the move, stretch after stretch; with `traced`, each stretch's
+/// trace written as a `--trace` run writes it.
+void allMovingFrames(benchmark::State& state, bool traced) {
   MovingFrames frames;
   frames.next();
-  auto trace = std::make_unique<TraceToFile>(*frames.scene());
+  std::unique_ptr<TraceToFile> trace;
+  if (traced) trace = std::make_unique<TraceToFile>(*frames.scene());
   for (auto _ : state) {
     if (frames.left() == 0) {
       state.PauseTiming();
       trace.reset();
       bool alike = frames.next();
-      trace = std::make_unique<TraceToFile>(*frames.scene());
+      if (traced) trace = std::make_unique<TraceToFile>(*frames.scene());
       state.ResumeTiming();
       if (!alike) {
         state.SkipWithError("a replayed run went another way than its first run");
@@ -83,6 +60,11 @@ void BM_GameSceneFrameAllMovingTraced(benchmark::State& state) {
   trace.reset();
   countFrames(state);
 }
+
+void BM_GameSceneFrameAllMoving(benchmark::State& state) { allMovingFrames(state, false); }
+BENCHMARK(BM_GameSceneFrameAllMoving)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSceneFrameAllMovingTraced(benchmark::State& state) { allMovingFrames(state, true); }
 BENCHMARK(BM_GameSceneFrameAllMovingTraced)->Unit(benchmark::kMicrosecond);
 
 void BM_HudFrame(benchmark::State& state) {

@@ -35,8 +35,7 @@ void BM_PlainHeadlessFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countFrames(state);
 }
 BENCHMARK(BM_PlainHeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -49,8 +49,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
   }
   SDL_DestroyRenderer(software);
   SDL_FreeSurface(surface);
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countFrames(state);
 }
 BENCHMARK(BM_RenderGameFrame)->Args({448, 704})->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 

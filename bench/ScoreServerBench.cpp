@@ -64,6 +64,12 @@ Server& server() {
   return instance;
 }
 
+/// The 99th percentile of `ms` (not empty), which it leaves sorted.
+double p99(std::vector<double>& ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
 /// Latencies gathered from every thread of one run; the last thread to finish reports the p99.
 struct Latencies {
   std::mutex mutex;
@@ -80,8 +86,7 @@ struct Latencies {
     all.insert(all.end(), mine.begin(), mine.end());
     // Counters add up over threads: only the last one gives the figure.
     if (++finished == state.threads() && !all.empty()) {
-      std::sort(all.begin(), all.end());
-      state.counters["p99_ms"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+      state.counters["p99_ms"] = p99(all);
     } else {
       state.counters["p99_ms"] = 0;
     }
@@ -262,9 +267,8 @@ void BM_ThousandClientsAtOnce(benchmark::State& state) {
     }
     dropped += listenOverflows() - overflowsBefore;
   }
-  std::sort(latencies.begin(), latencies.end());
   if (!latencies.empty()) {
-    state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+    state.counters["p99_ms"] = p99(latencies);
     state.counters["max_ms"] = latencies.back();
   }
   state.counters["unanswered"] = unanswered;
@@ -328,8 +332,7 @@ void BM_ListRequestsUnderAttack(benchmark::State& state) {
   stop = true;
   slow.join();
   upload.join();
-  std::sort(latencies.begin(), latencies.end());
-  state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  state.counters["p99_ms"] = p99(latencies);
   state.counters["slow_bytes"] = static_cast<double>(slowBytes);
   state.counters["uploaded_MB"] = static_cast<double>(uploadedBytes) / (1 << 20);
   state.SetItemsProcessed(state.iterations());

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "GameScene.h"
 #include "StoredTable.h"
 
 #include "GameComponents.h"
@@ -21,8 +22,7 @@ namespace {
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 void BM_LoadGameSceneWithStoredTable(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
-  std::filesystem::path dataDir = ::mkdtemp(pattern.data());
+  std::filesystem::path dataDir = makeDataDir();
   {
     zt::StoredSettings settings(dataDir);
     settings.setString("highscoreTable", storedTableText(static_cast<int>(state.range(0))));

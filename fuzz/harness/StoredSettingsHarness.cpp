@@ -11,6 +11,7 @@
 #include "harness/QuietLog.h"
 #include "platform/core/Utf8.h"
 #include "platform/data/StoredSettings.h"
+#include "platform/scene/TextFile.h"
 
 namespace fuzzing {
 
@@ -49,13 +50,6 @@ std::string holds(const zt::StoredSettings& store, const Values& values, const c
   return {};
 }
 
-std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 std::string fuzzStoredSettings(std::string_view input) {
@@ -71,7 +65,9 @@ std::string fuzzStoredSettings(std::string_view input) {
     if (expected) {
       if (auto broken = holds(store, *expected, "read"); !broken.empty()) return broken;
     } else {
-      if (fileText(dir.path() / "settings.json.unreadable-1") != input) return "an unusable file was not kept aside";
+      std::string error;
+      if (zt::readTextFile(dir.path() / "settings.json.unreadable-1", error).value_or("") != input)
+        return "an unusable file was not kept aside";
     }
     if (store.setString("fuzz.text", asText) != textStorable) return "text was refused or taken wrongly";
     store.save();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
+
 extern char** environ;
 
 namespace game_run {
@@ -17,13 +19,6 @@ namespace game_run {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 /// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named), with
 /// `environment` ("NAME=value") over the inherited variables; returns the exit code, or -1 when it
@@ -76,9 +71,14 @@ const nlohmann::json& Result::frame(int64_t n) const {
 
 int64_t Result::firstFrameShowing(const std::string& screen) const {
   for (auto& f : frames)
-    for (auto& s : f["screens"])
-      if (s == screen) return f["frame"].get<int64_t>();
+    if (showing(f, screen)) return f["frame"].get<int64_t>();
   return -1;
+}
+
+bool Result::showing(const nlohmann::json& frame, const std::string& screen) {
+  for (auto& s : frame["screens"])
+    if (s == screen) return true;
+  return false;
 }
 
 int64_t Result::logFrame(const std::string& line) const {
@@ -93,6 +93,22 @@ const nlohmann::json& Result::actor(const nlohmann::json& frame, const std::stri
     for (auto& a : frame["actors"])
       if (a["name"] == name) return a;
   return none;
+}
+
+Result readTrace(std::string text) {
+  Result r;
+  r.traceText = std::move(text);
+  std::istringstream lines(r.traceText);
+  std::string line;
+  while (std::getline(lines, line)) {
+    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded()) {
+      ADD_FAILURE() << "trace line is not JSON: " << line;
+      continue;
+    }
+    (record.contains("log") ? r.logs : r.frames).push_back(std::move(record));
+  }
+  return r;
 }
 
 Result Runner::run(const std::string& script, uint64_t seed, const std::vector<std::string>& extra) {
@@ -137,20 +153,13 @@ Result Runner::start(const std::string& scene, const std::string& script, uint64
   args.insert(args.end(), extra.begin(), extra.end());
   r.exitCode = spawnAndWait(args, dir / "stdout.txt", dir / "stderr.txt", lockstep ? dir / "input.txt" : fs::path(),
                             windowEnvironment.value_or(std::vector<std::string>{}));
-  r.stdoutText = readAll(dir / "stdout.txt");
-  if (lockstep) r.recordText = readAll(dir / "record.txt");
-  r.stderrText = readAll(dir / "stderr.txt");
-  r.traceText = readAll(dir / "trace.jsonl");
-  std::istringstream lines(r.traceText);
-  std::string line;
-  while (std::getline(lines, line)) {
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded()) {
-      ADD_FAILURE() << "trace line is not JSON: " << line;
-      continue;
-    }
-    (record.contains("log") ? r.logs : r.frames).push_back(std::move(record));
-  }
+  r.stdoutText = zt::test::readFile(dir / "stdout.txt");
+  if (lockstep) r.recordText = zt::test::readFile(dir / "record.txt");
+  r.stderrText = zt::test::readFile(dir / "stderr.txt");
+  Result trace = readTrace(zt::test::readFile(dir / "trace.jsonl"));
+  r.traceText = std::move(trace.traceText);
+  r.frames = std::move(trace.frames);
+  r.logs = std::move(trace.logs);
   return r;
 }
 

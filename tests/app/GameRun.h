@@ -28,11 +28,17 @@ struct Result {
   const nlohmann::json& frame(int64_t n) const;
   /// The first frame whose `screens` lists `screen`, or -1.
   int64_t firstFrameShowing(const std::string& screen) const;
+  /// Whether a frame record's `screens` lists `screen`.
+  static bool showing(const nlohmann::json& frame, const std::string& screen);
   /// Whether a log record with exactly this line exists, and the frame of the first one (or -1).
   int64_t logFrame(const std::string& line) const;
   /// The actor record of `name` in a frame record (null json when absent).
   static const nlohmann::json& actor(const nlohmann::json& frame, const std::string& name);
 };
+
+/// A trace file's text as a run's result: `traceText`, and its lines read into `frames` and `logs`
+/// (a line that is not JSON fails the test).
+Result readTrace(std::string text);
 
 /// Runs the program; each run gets a data directory of its own under `root`.
 class Runner {

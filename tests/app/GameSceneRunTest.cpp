@@ -50,12 +50,6 @@ std::string gameState(const json& frame) {
   return frame.contains("run") ? frame["run"]["gameState"].get<std::string>() : "";
 }
 
-bool showing(const json& frame, const std::string& screen) {
-  for (auto& s : frame["screens"])
-    if (s == screen) return true;
-  return false;
-}
-
 double x(const json& actor) { return actor["x"].get<double>(); }
 double y(const json& actor) { return actor["y"].get<double>(); }
 
@@ -83,9 +77,9 @@ TEST(GameSceneRun, LoadsLevelZeroAndShowsTheReadyScreenForItsDelayBeforePlay) {
   for (int64_t n = 0; n < play; ++n) {
     const json& f = run.frame(n);
     EXPECT_EQ(gameState(f), "Init") << n;
-    EXPECT_TRUE(showing(f, "ReadyCanvas")) << n;
+    EXPECT_TRUE(Result::showing(f, "ReadyCanvas")) << n;
   }
-  EXPECT_FALSE(showing(run.frame(play), "ReadyCanvas"));
+  EXPECT_FALSE(Result::showing(run.frame(play), "ReadyCanvas"));
   EXPECT_EQ(run.frame(0)["texts"]["UI Manager/ReadyCanvas/Title"], "READY!");
   EXPECT_EQ(run.frame(0)["texts"]["HUD/HighScore"], "High Score\n0");
   EXPECT_EQ(run.frame(0)["texts"]["HUD/Score"], "Score\n0");
@@ -196,11 +190,11 @@ TEST(GameSceneRun, EscapeFreezesEveryoneUnderThePauseScreenAndEscapeResumes) {
     EXPECT_EQ(f["time"], frozen["time"]) << n;
     if (n < 260) {
       EXPECT_EQ(f["timeScale"], 0) << n;
-      EXPECT_TRUE(showing(f, "PauseCanvas")) << n;
+      EXPECT_TRUE(Result::showing(f, "PauseCanvas")) << n;
     }
   }
   EXPECT_EQ(run.frame(260)["timeScale"], 1);
-  EXPECT_FALSE(showing(run.frame(260), "PauseCanvas"));
+  EXPECT_FALSE(Result::showing(run.frame(260), "PauseCanvas"));
   // The player was mid-run and blinky mid-bob when the game stopped; both go on at once.
   EXPECT_NE(Result::actor(run.frame(261), "chomper"), Result::actor(frozen, "chomper"));
   EXPECT_NE(Result::actor(run.frame(261), "blinky"), Result::actor(frozen, "blinky"));
@@ -232,7 +226,7 @@ TEST(GameSceneRun, ThreeLivesLostWithoutInputEndInScoreEntry) {
   ASSERT_EQ(resets.size(), 2u);
   for (int64_t n : resets) {
     const json& f = run.frame(n);
-    EXPECT_TRUE(showing(f, "ReadyCanvas")) << n;
+    EXPECT_TRUE(Result::showing(f, "ReadyCanvas")) << n;
     const std::pair<const char*, std::pair<double, double>> starts[] = {{"chomper", {15, 11}},
                                                                         {"blinky", {15, 20}},
                                                                         {"pinky", {14.5, 17}},
@@ -250,7 +244,7 @@ TEST(GameSceneRun, ThreeLivesLostWithoutInputEndInScoreEntry) {
   EXPECT_EQ(gameState(last), "Scores");
   EXPECT_EQ(last["run"]["lives"], 0);
   EXPECT_EQ(last["timeScale"], 0);
-  EXPECT_TRUE(showing(last, "ScoreCanvas"));
+  EXPECT_TRUE(Result::showing(last, "ScoreCanvas"));
   // The death sequence takes one second before the score entry opens.
   EXPECT_EQ(gameState(run.frame(entry - 61)), "Dead");
   EXPECT_EQ(gameState(run.frame(entry - 1)), "Dead");
@@ -296,7 +290,7 @@ TEST(GameSceneRun, ScoreEntryAnswersTheThreeNameErrorsAndReturnRecordsAValidName
   EXPECT_EQ(messages[1],
             std::make_pair(entry + 16, std::string("Username can only consist alpha-numberic characters")));
   EXPECT_EQ(messages[2], std::make_pair(entry + 31, std::string("Username cannot be longer than 10 characters")));
-  for (auto& [frame, text] : messages) EXPECT_TRUE(showing(run.frame(frame), "ErrorCanvas")) << frame;
+  for (auto& [frame, text] : messages) EXPECT_TRUE(Result::showing(run.frame(frame), "ErrorCanvas")) << frame;
 
   // Return in the field clicks the screen's Submit button: the run is recorded and the game
   // leaves for the menu, which ends the run manager.

@@ -12,6 +12,7 @@
 
 #include "icons/IconSet.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 #include "support/PngFile.h"
 #include "support/TestEngine.h"
 
@@ -19,14 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using zt::test::ChildSetup;
+using zt::test::readFile;
 using zt::test::runChild;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// The program `name`, which scripts/install-deps.sh installs; fails the test when it is missing.
 fs::path requiredTool(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/GameRun.h"
+#include "support/FileText.h"
 #include "support/PipedProcess.h"
 
 namespace {
@@ -20,18 +21,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool showing(const json& frame, const std::string& screen) {
-  for (auto& s : frame["screens"])
-    if (s == screen) return true;
-  return false;
-}
+using zt::test::readFile;
 
 TEST(Lockstep, AnswersEveryFrameWithItsTraceRecordAndEveryBadLineWithAnError) {
   game_run::Runner runner;
@@ -69,7 +59,7 @@ TEST(Lockstep, HeldInputLastsThroughAStepAndEventsBelongToItsFirstFrame) {
   EXPECT_GT(Result::actor(r.frame(199), "chomper")["x"].get<double>(), 17);
   for (int64_t f = 200; f < 203; ++f) {
     EXPECT_EQ(r.frame(f)["timeScale"], 0) << "frame " << f;
-    EXPECT_TRUE(showing(r.frame(f), "PauseCanvas")) << "frame " << f;
+    EXPECT_TRUE(Result::showing(r.frame(f), "PauseCanvas")) << "frame " << f;
   }
 }
 

@@ -37,12 +37,6 @@ int64_t firstFrame(const Result& r, const std::string& state, int lives, int64_t
   return -1;
 }
 
-bool showing(const nlohmann::json& frame, const std::string& screen) {
-  for (auto& s : frame["screens"])
-    if (s == screen) return true;
-  return false;
-}
-
 TEST(StoryLevelRun, StepsDashesDiesStandsStillRespawnsAndPauses) {
   game_run::Runner runner;
   Result r = runner.runScene("level1", kDashThenSpikes, 7, "");
@@ -50,7 +44,7 @@ TEST(StoryLevelRun, StepsDashesDiesStandsStillRespawnsAndPauses) {
   ASSERT_GE(r.frames.size(), 600u);
   EXPECT_EQ(r.frame(0)["run"]["mode"], "story");
   EXPECT_EQ(r.logFrame("Level 0 Loaded!"), 0);
-  EXPECT_TRUE(showing(r.frame(0), "ReadyCanvas"));
+  EXPECT_TRUE(Result::showing(r.frame(0), "ReadyCanvas"));
   int64_t play = firstFrame(r, "Game", 3);
   ASSERT_GT(play, 0);
 
@@ -77,12 +71,12 @@ TEST(StoryLevelRun, StepsDashesDiesStandsStillRespawnsAndPauses) {
   ASSERT_GT(ready, dead + 55);
   EXPECT_LE(ready, dead + 62);
   EXPECT_EQ(Result::actor(r.frame(ready), "veziv"), (nlohmann::json{{"name", "veziv"}, {"x", -0.479}, {"y", 0.461}}));
-  EXPECT_TRUE(showing(r.frame(ready), "ReadyCanvas"));
+  EXPECT_TRUE(Result::showing(r.frame(ready), "ReadyCanvas"));
   EXPECT_EQ(firstFrame(r, "Game", 2, ready), ready + 150);
 
   // Escape pauses: time stands still and the pursuers with it, until Escape again.
   EXPECT_EQ(r.frame(520)["timeScale"], 0);
-  EXPECT_TRUE(showing(r.frame(520), "PauseCanvas"));
+  EXPECT_TRUE(Result::showing(r.frame(520), "PauseCanvas"));
   EXPECT_EQ(x(r, 521, "Gorm 1"), x(r, 559, "Gorm 1"));
   EXPECT_EQ(r.frame(560)["timeScale"], 1);
   EXPECT_EQ(r.logFrame("PauseCanvas enabled: True"), 520);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRun.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 const fs::path kAssets = ZANTOR_ASSET_DIR;
 constexpr int kLevels = 6;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zt::test::readFile;
 
 class StorySolution : public ::testing::TestWithParam<int> {};
 

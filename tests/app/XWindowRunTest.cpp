@@ -17,26 +17,13 @@
 #include <vector>
 
 #include "app/GameRun.h"
+#include "support/ChildProcess.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-/// `name` found on PATH, or empty.
-fs::path onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
 
 /// An Xvfb server on a display number of its own for as long as the object lives.
 class XServer {
@@ -75,7 +62,7 @@ class XServer {
 };
 
 TEST(XWindowRun, TheMenuAGameAndItsPauseScreenInARealWindow) {
-  fs::path xvfb = onPath("Xvfb");
+  fs::path xvfb = zt::test::programOnPath("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "no Xvfb here (scripts/install-deps.sh installs it)";
   XServer x(xvfb);
   ASSERT_TRUE(x.ready()) << "Xvfb did not start on " << x.display();

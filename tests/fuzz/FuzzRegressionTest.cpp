@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "harness/FuzzHarness.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ const Target kTargets[] = {
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
-std::string fileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class FuzzInputs : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FuzzInputs, EveryKeptInputHolds) {
@@ -44,7 +38,7 @@ TEST_P(FuzzInputs, EveryKeptInputHolds) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir)) {
       ++inputs;
-      EXPECT_EQ(target.harness(fileText(entry.path())), "") << entry.path();
+      EXPECT_EQ(target.harness(zt::test::readFile(entry.path())), "") << entry.path();
     }
   }
   EXPECT_GT(inputs, 0) << "no seeds for " << target.name;

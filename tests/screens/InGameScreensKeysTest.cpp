@@ -44,7 +44,7 @@ TEST(InGameScreensKeys, ReturnDuringPlayDoesNotPauseWhileEscapeAndThePauseButton
     zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
     t.start(scene);
     Keys keys{t};
-    for (int i = 0; i < 600 && !keys.screens().inPlay(); ++i) t.frames(1);
+    t.framesUntil([&] { return keys.screens().inPlay(); });
     ASSERT_TRUE(keys.screens().inPlay());
 
     for (int i = 0; i < 3; ++i) keys.press("Return");

@@ -8,12 +8,14 @@
 
 namespace zt::test {
 
-/// A window on the dummy driver, or nullptr where SDL was built without it (the test skips).
-inline std::unique_ptr<Window> dummyWindow() {
+/// A window on the dummy driver, or nullptr where SDL was built without it (the test skips);
+/// `error`, when given, gets SDL's reason for a missing window.
+inline std::unique_ptr<Window> dummyWindow(std::string* error = nullptr) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string error;
-  auto window = Window::open(error);
+  std::string reason;
+  auto window = Window::open(reason);
   ::unsetenv("SDL_VIDEODRIVER");
+  if (error) *error = reason;
   return window;
 }
 

@@ -4,22 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/GameRun.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zt::test::readFile;
 
 struct BotCase {
   const char* bot;
@@ -52,17 +47,9 @@ TEST_P(Bots, PlayTheirLevelToTheEndAndTheirRecordingReplaysToTheSameTrace) {
        "--data-dir", dir.path() / "data", "--trace", dir.path() / "trace.jsonl", "--record", dir.path() / "bot.txt"});
   ASSERT_EQ(bot.exitCode, 0) << bot.out << bot.err;
 
-  std::string trace = readFile(dir.path() / "trace.jsonl");
-  std::vector<json> frames;
-  std::istringstream lines(trace);
-  bool cleared = false;
-  for (std::string line; std::getline(lines, line);) {
-    json record = json::parse(line);
-    if (record.contains("log"))
-      cleared = cleared || record["log"] == "Level 1 Loaded!";
-    else
-      frames.push_back(std::move(record));
-  }
+  const game_run::Result played = game_run::readTrace(readFile(dir.path() / "trace.jsonl"));
+  const std::vector<json>& frames = played.frames;
+  const bool cleared = played.logFrame("Level 1 Loaded!") >= 0;
   ASSERT_FALSE(frames.empty());
   EXPECT_LE(frames.size(), static_cast<size_t>(c.maxFrames));
   const json& last = frames.back();
@@ -86,7 +73,7 @@ TEST_P(Bots, PlayTheirLevelToTheEndAndTheirRecordingReplaysToTheSameTrace) {
   game_run::Runner runner;
   game_run::Result replay = runner.runScene(c.scene, readFile(dir.path() / "bot.txt"), seed, c.settings);
   EXPECT_EQ(replay.exitCode, 0) << replay.stderrText;
-  EXPECT_TRUE(replay.traceText == trace) << "the replay's trace differs from the bot's game";
+  EXPECT_TRUE(replay.traceText == played.traceText) << "the replay's trace differs from the bot's game";
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleBots, Bots, testing::ValuesIn(kBots), [](const testing::TestParamInfo<BotCase>& info) {

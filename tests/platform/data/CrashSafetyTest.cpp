@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/FileText.h"
 #include "support/TestEngine.h"
 
 extern char** environ;
@@ -87,11 +88,9 @@ struct Child {
 
 /// The scores of the high-score table in the settings file; fails the test when it does not parse.
 std::set<int> storedScores(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json settings = nlohmann::json::parse(text.str(), nullptr, false);
-  EXPECT_TRUE(settings.is_object()) << "settings.json does not parse: " << text.str().substr(0, 200);
+  const std::string text = zt::test::readFile(file);
+  nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_TRUE(settings.is_object()) << "settings.json does not parse: " << text.substr(0, 200);
   std::set<int> scores;
   if (!settings.is_object() || !settings.contains("highscoreTable")) return scores;
   nlohmann::json table = nlohmann::json::parse(settings["highscoreTable"].get<std::string>(), nullptr, false);

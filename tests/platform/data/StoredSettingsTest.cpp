@@ -13,15 +13,12 @@
 #include "platform/data/Config.h"
 #include "platform/core/Random.h"
 #include "platform/data/StoredSettings.h"
+#include "support/FileText.h"
 #include "support/TestEngine.h"
 
 namespace zt {
 namespace {
 
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeAll(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -68,11 +65,11 @@ TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
     ASSERT_EQ(logs.lines.size(), 1u) << c.text;
     EXPECT_NE(logs.lines[0].find(c.problem), std::string::npos) << logs.lines[0];
     EXPECT_FALSE(s.hasKey("x"));
-    EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-1"), c.text);
+    EXPECT_EQ(test::readFile(dir.path() / "settings.json.unreadable-1"), c.text);
     // A save afterwards writes a fresh file and leaves the kept one alone.
     s.setInt("k", 1);
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-1"), c.text);
+    EXPECT_EQ(test::readFile(dir.path() / "settings.json.unreadable-1"), c.text);
   }
 }
 
@@ -128,7 +125,7 @@ TEST(StoredSettings, AFileThatCannotBeMovedAsideIsSaidSoAndNeverOverwritten) {
   EXPECT_TRUE(s.readOnly());
   s.setInt("k", 1);
   EXPECT_FALSE(s.save());
-  EXPECT_EQ(readAll(dir.path() / "settings.json"), "{\"broken\": ");
+  EXPECT_EQ(test::readFile(dir.path() / "settings.json"), "{\"broken\": ");
   EXPECT_EQ(logs.lines.size(), 1u);
 }
 
@@ -154,8 +151,8 @@ TEST(StoredSettings, ASecondUnreadableFileDoesNotReplaceTheFirst) {
   writeAll(dir.path() / "settings.json", "second");
   test::LogCapture logs;
   StoredSettings s(dir.path());
-  EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-1"), "first");
-  EXPECT_EQ(readAll(dir.path() / "settings.json.unreadable-2"), "second");
+  EXPECT_EQ(test::readFile(dir.path() / "settings.json.unreadable-1"), "first");
+  EXPECT_EQ(test::readFile(dir.path() / "settings.json.unreadable-2"), "second");
 }
 
 TEST(StoredSettings, SavesReachTheDiskInTheBackgroundAndTheLastOneWins) {
@@ -166,7 +163,7 @@ TEST(StoredSettings, SavesReachTheDiskInTheBackgroundAndTheLastOneWins) {
     s.save();
   }
   ASSERT_TRUE(s.flush());
-  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"n\": 49"), std::string::npos);
+  EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"n\": 49"), std::string::npos);
 }
 
 TEST(StoredSettings, AWriteTheDiskRefusesIsLoggedOnceOnTheCallersThread) {
@@ -193,7 +190,7 @@ TEST(StoredSettings, ASecondStoreOnTheSameDirectoryReadsItButNeverWritesIt) {
   first.setInt("score", 1);
   ASSERT_TRUE(first.save());
   ASSERT_TRUE(first.flush());
-  const std::string saved = readAll(dir.path() / "settings.json");
+  const std::string saved = test::readFile(dir.path() / "settings.json");
   {
     test::LogCapture logs;
     StoredSettings second(dir.path());
@@ -205,14 +202,14 @@ TEST(StoredSettings, ASecondStoreOnTheSameDirectoryReadsItButNeverWritesIt) {
     second.setInt("score", 2);
     EXPECT_FALSE(second.save());
     EXPECT_FALSE(second.flush());
-    EXPECT_EQ(readAll(dir.path() / "settings.json"), saved);
+    EXPECT_EQ(test::readFile(dir.path() / "settings.json"), saved);
     EXPECT_EQ(logs.lines.size(), 1u);
   }
   // The owner goes on saving; once it is gone the directory is free for the next program.
   first.setInt("score", 3);
   first.save();
   ASSERT_TRUE(first.flush());
-  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"score\": 3"), std::string::npos);
+  EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"score\": 3"), std::string::npos);
 }
 
 TEST(StoredSettings, TheLockEndsWithTheStore) {
@@ -234,8 +231,8 @@ TEST(StoredSettings, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
   s.setInt("k", 1);
   s.save();
   ASSERT_TRUE(s.flush());
-  EXPECT_EQ(readAll(victim), "precious");
-  EXPECT_NE(readAll(dir.path() / "settings.json").find("\"k\": 1"), std::string::npos);
+  EXPECT_EQ(test::readFile(victim), "precious");
+  EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"k\": 1"), std::string::npos);
 }
 
 TEST(StoredSettings, TextThatIsNotUtf8IsRefusedAndTheStoreStillSaves) {

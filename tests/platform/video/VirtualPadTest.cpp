@@ -3,7 +3,6 @@
 // and plugged out in the middle of play.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/Window.h"
+#include "support/DummyWindow.h"
 #include "support/TestEngine.h"
 
 namespace zt {
@@ -27,12 +27,10 @@ namespace {
 class Pads : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The dummy window never has the focus, and SDL drops a pad's input while the game has none.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
-    window = Window::open(error);
-    ::unsetenv("SDL_VIDEODRIVER");
+    window = test::dummyWindow(&error);
     if (!window) GTEST_SKIP() << "no dummy video driver: " << error;
   }
   void TearDown() override {

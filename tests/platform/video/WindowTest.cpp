@@ -1,24 +1,16 @@
 // Device events into Input, on SDL's dummy video driver (no display needed).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <SDL.h>
 
 #include "platform/core/Input.h"
 #include "platform/video/Window.h"
+#include "support/DummyWindow.h"
 
 namespace zt {
 namespace {
 
-/// A window on the dummy driver, or a skipped test where SDL was built without it.
-std::unique_ptr<Window> dummyWindow() {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string error;
-  auto window = Window::open(error);
-  ::unsetenv("SDL_VIDEODRIVER");
-  return window;
-}
+using test::dummyWindow;
 
 void pushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, bool repeat = false) {
   SDL_Event e{};
