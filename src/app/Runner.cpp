@@ -14,6 +14,7 @@
 
 #include "GameComponents.h"
 #include "app/AssetSearch.h"
+#include "app/GameLoop.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
 #include "app/TraceWriter.h"
@@ -23,7 +24,6 @@
 #include "platform/core/Log.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
-#include "platform/scene/TextFile.h"
 #include "platform/video/Window.h"
 #include "screens/GameOptions.h"
 
@@ -41,21 +41,12 @@ struct StartError {
   int exitCode;
 };
 
-// The input script, when the run plays one, with the seed and scene its header names; or the bot
-// that plays in lock-step over stdin and stdout.
-struct InputSource {
-  std::optional<InputScriptPlayer> player;
-  std::unique_ptr<Lockstep> lockstep;
-  std::optional<uint64_t> seed;
-  std::optional<std::string> scene;
-};
-
 std::optional<StartError> readInputSource(const RunOptions& options, InputSource& source) {
   if (options.lockstep) source.lockstep = std::make_unique<Lockstep>(std::cin, std::cout);
   if (!options.inputFile) return std::nullopt;
   std::string error;
-  auto text = zt::readTextFile(*options.inputFile, error);
-  if (!text) return StartError{"input script " + error, 2};
+  auto text = readInputScriptFile(*options.inputFile, error);
+  if (!text) return StartError{error, 2};
   auto script = parseInputScript(*text, *options.inputFile, error);
   if (!script) return StartError{error, 2};
   source.seed = script->seed;
@@ -139,49 +130,6 @@ std::optional<StartError> startFirstScene(const RunOptions& options, const Input
   return std::nullopt;
 }
 
-// Runs frames until the frame limit, a quit, the script's or the bot's end or a scene that fails
-// to load; returns the exit code so far.
-int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window, InputSource& source,
-              std::optional<InputRecorder>& recorder) {
-  auto last = std::chrono::steady_clock::now();
-  while (true) {
-    int64_t frame = engine.frame();
-    if (options.frames && frame >= *options.frames) return 0;
-    zt::Input& input = engine.input();
-    input.beginFrame();
-    if (window) {
-      // With a script the devices only serve the window itself (closing it, full screen).
-      zt::Input discard;
-      if (!window->pollEvents(source.player ? discard : input)) engine.requestQuit();
-    }
-    std::vector<std::string> sticks;
-    // A script's quit ends the program the way a closed window or the menu's Quit does.
-    if (source.player && source.player->apply(frame, input, &sticks)) engine.requestQuit();
-    if (source.lockstep && !source.lockstep->beforeFrame(input, &sticks)) {
-      // The bot is done before this frame: a replay of the recording ends after the last one run.
-      if (recorder && frame > 0) recorder->captureQuit(frame - 1);
-      return 0;
-    }
-    for (auto& name : sticks)
-      if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
-    double real = zt::GameClock::kStep;
-    if (window) {
-      auto now = std::chrono::steady_clock::now();
-      real = std::chrono::duration<double>(now - last).count();
-      last = now;
-    }
-    engine.runFrame(real);
-    if (engine.sceneError()) {
-      std::cerr << "zantor: " << *engine.sceneError() << "\n";
-      return 1;
-    }
-    if (engine.quitRequested()) {
-      if (recorder) recorder->captureQuit(frame);
-      return 0;
-    }
-  }
-}
-
 // Writes what the run leaves behind (screenshot, recording, the trace's tail); a failure turns a
 // clean exit into 1 and keeps an earlier failure's code.
 int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional<InputRecorder>& recorder,
@@ -245,16 +193,19 @@ int runGame(const RunOptions& options) {
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
 
+  std::string clockError;
+  std::unique_ptr<FrameClock> clock = frameClockFor(window.get(), source, clockError);
+  if (!clock) return failed({clockError, 2});
   std::optional<InputRecorder> recorder;
   if (options.recordFile) recorder.emplace(engineOptions.seed, scene);
+  GameLoop loop(options, *engine, window.get(), source, recorder, *clock);
   engine->onFrameEnd = [&] {
-    if (recorder) recorder->capture(engine->frame(), engine->input());
+    if (recorder) recorder->capture(engine->frame(), engine->input(), loop.step());
     if (trace) trace->frameRecord(*engine);
     if (source.lockstep) source.lockstep->afterFrame(*engine);
     if (windowSettings) windowSettings->update();
-    if (window) window->present(*engine);
   };
-  int exitCode = runFrames(options, *engine, window.get(), source, recorder);
+  int exitCode = runDisplayFrames(loop, *clock);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
   if (windowSettings) windowSettings->remember();

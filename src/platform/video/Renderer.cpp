@@ -492,8 +492,8 @@ Renderer::~Renderer() {
   for (auto& [key, texture] : sprites_) SDL_DestroyTexture(texture);
 }
 
-void Renderer::drawFrame(Engine& engine, const Viewport& viewport) {
-  if (motion_) motion_->beginFrame(engine);
+void Renderer::drawFrame(Engine& engine, const Viewport& viewport, double aheadSeconds) {
+  if (motion_) motion_->beginFrame(engine, aheadSeconds);
   Frame(*this, engine, viewport).draw();
   if (motion_) motion_->endFrame();
   text_->endFrame();

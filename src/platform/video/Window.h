@@ -56,8 +56,11 @@ class Window : public Display {
   /// Reads every pending event into `input` (call after Input::beginFrame). Returns false once
   /// the window has been asked to close.
   bool pollEvents(Input& input);
-  /// Draws the engine's frame and presents it (paced by vsync where available).
-  void present(Engine& engine);
+  /// Draws the engine's frame and presents it (paced by vsync where available); a picture drawn
+  /// between two game frames is interpolated `aheadSeconds` of real time on.
+  void present(Engine& engine, double aheadSeconds = 0);
+  /// The display's refresh rate in Hz, 0 when it is not known.
+  int refreshRate() const;
   /// Switches between a window and full screen.
   void toggleFullscreen();
 
