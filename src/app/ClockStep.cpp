@@ -61,16 +61,18 @@ std::optional<ClockStep> ClockStep::parse(std::string_view text, std::string& er
 }
 
 std::string ClockStep::text() const {
+  // A decimal where one is exact (parts dividing a power of ten), the fraction otherwise.
   int64_t power = 1;
   int decimals = 0;
-  while (power < parts_ && decimals < 9) {
+  while (power % parts_ != 0 && decimals < 9) {
     power *= 10;
     ++decimals;
   }
-  if (power != parts_) return std::to_string(count_) + "/" + std::to_string(parts_);
-  std::string digits = std::to_string(count_);
-  if (digits.size() <= static_cast<size_t>(decimals)) digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-  std::string out = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-  if (decimals) out += "." + digits.substr(digits.size() - static_cast<size_t>(decimals));
+  if (power % parts_ != 0) return std::to_string(count_) + "/" + std::to_string(parts_);
+  std::string digits = std::to_string(count_ * (power / parts_));
+  const size_t places = static_cast<size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  std::string out = digits.substr(0, digits.size() - places);
+  if (places) out += "." + digits.substr(digits.size() - places);
   return out;
 }
