@@ -39,7 +39,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   RunOptions& o = out.options;
   CLI::App app{"Zantor: a maze-chase game", "zantor"};
   app.set_version_flag("--version", versionText());
-  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick");
+  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick unless the script's clock says otherwise");
   app.add_option("--scene", o.scene, "Start scene (default: build position 0)")->type_name("NAME");
   app.add_option("--frames", o.frames, "Stop after N frames, exit 0")->type_name("N");
   std::string seedText;
