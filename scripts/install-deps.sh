@@ -15,8 +15,9 @@ packages=(
   file desktop-file-utils appstream man-db
   # The example bots of tools/bots and their test.
   python3
-  # An X server of its own for the test that plays in a real window.
-  xvfb
+  # An X server of its own for the tests that play in a real window, a window manager that
+  # decorates and minimises it, and XTest to press its keys as a player does.
+  xvfb openbox libxtst-dev
 )
 
 missing=()

@@ -68,7 +68,11 @@ std::unique_ptr<FrameClock> frameClockFor(zt::Window* window, InputSource& sourc
   if (player) return std::make_unique<PlaybackFrameClock>(scriptSteps, window->refreshRate());
   auto pattern = ForcedFrameClock::fromEnvironment(error);
   if (!error.empty()) return nullptr;
-  if (pattern) return std::make_unique<ForcedFrameClock>(std::move(*pattern));
+  if (pattern) {
+    // The pattern stands in for the display, so the display's own refresh must not hold it back.
+    window->setVsync(false);
+    return std::make_unique<ForcedFrameClock>(std::move(*pattern));
+  }
   return std::make_unique<DisplayFrameClock>(window->refreshRate());
 }
 

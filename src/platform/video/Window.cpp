@@ -366,6 +366,8 @@ int Window::refreshRate() const {
   return std::max(0, mode.refresh_rate);
 }
 
+void Window::setVsync(bool on) { SDL_RenderSetVSync(renderer_, on ? 1 : 0); }
+
 void Window::present(Engine& engine, double aheadSeconds) {
   if (minimised_) return;
   int w = 0, h = 0;

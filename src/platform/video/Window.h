@@ -61,6 +61,9 @@ class Window : public Display {
   void present(Engine& engine, double aheadSeconds = 0);
   /// The display's refresh rate in Hz, 0 when it is not known.
   int refreshRate() const;
+  /// Whether presenting waits for the display's refresh (on from the start where the renderer can).
+  /// Off, the runner alone paces the frames.
+  void setVsync(bool on);
   /// Switches between a window and full screen.
   void toggleFullscreen();
 
