@@ -109,6 +109,8 @@ class Window : public Display {
   /// The size a new window opens at, from the first display's usable area.
   static Vec2i defaultWindowSize();
   void updateAxes(Input& input) const;
+  /// Waits (briefly) until the window manager's frame around the window is known.
+  void waitForFrame();
   /// Turns a push of pad `padId`'s left stick into a menu step key.
   void stickStep(int padId, Input& input);
 
