@@ -213,8 +213,10 @@ void Window::waitForFrame() {
   }
 }
 
+int Window::largestWindowScale() const { return std::max(1, largestMultiple(usableBounds(window_))); }
+
 int Window::setWindowScale(int multiple) {
-  int chosen = std::clamp(multiple, 1, std::max(1, largestMultiple(usableBounds(window_))));
+  int chosen = std::clamp(multiple, 1, largestWindowScale());
   setFullscreen(false);
   setScale(chosen);
   return chosen;

@@ -88,6 +88,7 @@ class Window : public Display {
   /// otherwise leaves it where it is.
   void restore(const Placement& placement);
   int setWindowScale(int multiple) override;
+  int largestWindowScale() const override;
   void setScaleMode(ScaleMode mode) override { scaleMode_ = mode; }
   ScaleMode scaleMode() const override { return scaleMode_; }
   void setInterpolation(bool on) override;
