@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -170,12 +172,12 @@ std::optional<std::string> readInputScriptFile(const std::filesystem::path& path
   std::string name = path.string();
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    error = "input script " + name + ": is a directory";
+    error = "input script " + name + ": cannot read (it is a directory)";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "input script " + name + ": cannot be read";
+    error = "input script " + name + ": cannot read (" + std::strerror(errno) + ")";
     return std::nullopt;
   }
   std::string text;
@@ -203,7 +205,7 @@ std::optional<std::string> readInputScriptFile(const std::filesystem::path& path
     }
   }
   if (in.bad()) {
-    error = "input script " + name + ": cannot be read";
+    error = "input script " + name + ": cannot read (read error)";
     return std::nullopt;
   }
   return text;

@@ -193,7 +193,9 @@ TEST(InputScript, AFileThatNeverEndsOrHasAnEndlessLineIsRefusedInOneLine) {
   ASSERT_TRUE(text) << error;
   EXPECT_EQ(text->size(), kMostInputScriptLine - 8 + 8);
   EXPECT_FALSE(readInputScriptFile(dir.path(), error));
-  EXPECT_EQ(error, "input script " + dir.path().string() + ": is a directory");
+  EXPECT_EQ(error, "input script " + dir.path().string() + ": cannot read (it is a directory)");
+  EXPECT_FALSE(readInputScriptFile(dir.path() / "missing.txt", error));
+  EXPECT_EQ(error, "input script " + (dir.path() / "missing.txt").string() + ": cannot read (No such file or directory)");
 }
 
 }  // namespace

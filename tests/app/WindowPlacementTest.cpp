@@ -35,6 +35,7 @@ TEST(WindowPlacement, TenRestartsUnderADecoratingWindowManagerLeaveTheWindowWher
     return Place{settings.value("WindowX", -1), settings.value("WindowY", -1)};
   };
   // Run by run: where the client area is on the screen while it runs, and what was stored.
+  Place expected;
   auto run = [&](bool drag) {
     game_run::Background game({ZANTOR_BINARY, "--scene", "menu", "--data-dir", data.string()}, dir.path() / "out.txt",
                               dir.path() / "err.txt", environment);
@@ -42,14 +43,23 @@ TEST(WindowPlacement, TenRestartsUnderADecoratingWindowManagerLeaveTheWindowWher
     Place shown;
     int w = 0, h = 0;
     EXPECT_TRUE(player.waitForWindow("Zantor", 60)) << zt::test::readFile(dir.path() / "err.txt");
-    zt::test::pause(0.5);
-    if (drag) player.dragTitleBar(150, 80);
-    EXPECT_TRUE(player.clientArea(shown.x, shown.y, w, h));
+    if (drag) {
+      zt::test::pause(0.5);
+      player.dragTitleBar(150, 80);
+      EXPECT_TRUE(player.clientArea(shown.x, shown.y, w, h));
+    } else {
+      // The window comes up where it was, once the game has put it back (a busy machine is slow).
+      for (int i = 0; i < 100 && player.clientArea(shown.x, shown.y, w, h); ++i) {
+        if (shown.x == expected.x && shown.y == expected.y) break;
+        zt::test::pause(0.1);
+      }
+    }
     player.closeGame();
     EXPECT_EQ(game.wait(60), 0) << zt::test::readFile(dir.path() / "err.txt");
     return shown;
   };
   Place put = run(true);
+  expected = put;
   Place first = stored();
   EXPECT_EQ(first.x, put.x) << "the client area's place is stored";
   EXPECT_EQ(first.y, put.y);

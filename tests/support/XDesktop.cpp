@@ -145,13 +145,25 @@ XPlayer::~XPlayer() {
 
 bool XPlayer::waitForWindow(const std::string& title, double seconds) {
   if (!display_) return false;
+  title_ = title;
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // The same window twice a little apart: SDL may make its window anew for its renderer.
+  XID seen = 0;
   while (std::chrono::steady_clock::now() < end) {
-    game_ = findTitled(display_, DefaultRootWindow(display_), title);
-    if (game_) return true;
-    pause(0.02);
+    XID now = findTitled(display_, DefaultRootWindow(display_), title);
+    if (now && now == seen) {
+      game_ = now;
+      return true;
+    }
+    seen = now;
+    pause(0.1);
   }
   return false;
+}
+
+XID XPlayer::game() {
+  if (XID now = findTitled(display_, DefaultRootWindow(display_), title_)) game_ = now;
+  return game_;
 }
 
 void XPlayer::keyDown(const std::string& name) {
@@ -197,20 +209,21 @@ void XPlayer::focusElsewhere() {
   sendToManager("_NET_ACTIVE_WINDOW", other_, 2, CurrentTime);
 }
 
-void XPlayer::activateGame() { sendToManager("_NET_ACTIVE_WINDOW", game_, 2, CurrentTime); }
+void XPlayer::activateGame() { sendToManager("_NET_ACTIVE_WINDOW", game(), 2, CurrentTime); }
 
 void XPlayer::minimiseGame() {
-  XIconifyWindow(display_, game_, DefaultScreen(display_));
+  XIconifyWindow(display_, game(), DefaultScreen(display_));
   XFlush(display_);
 }
 
-void XPlayer::closeGame() { sendToManager("_NET_CLOSE_WINDOW", game_, CurrentTime, 2); }
+void XPlayer::closeGame() { sendToManager("_NET_CLOSE_WINDOW", game(), CurrentTime, 2); }
 
 bool XPlayer::clientArea(int& x, int& y, int& w, int& h) {
   XWindowAttributes a;
-  if (!XGetWindowAttributes(display_, game_, &a)) return false;
+  XID window = game();
+  if (!XGetWindowAttributes(display_, window, &a)) return false;
   Window child;
-  if (!XTranslateCoordinates(display_, game_, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) return false;
+  if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) return false;
   w = a.width;
   h = a.height;
   return true;

@@ -68,7 +68,10 @@ class XPlayer {
 
  private:
   void sendToManager(const char* message, XID window, long a, long b = 0, long c = 0);
+  /// The game's window as it is now (found by its title again).
+  XID game();
   ::Display* display_ = nullptr;
+  std::string title_;
   XID game_ = 0;
   XID other_ = 0;
 };
