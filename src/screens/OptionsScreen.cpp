@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
-#include "platform/core/Display.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ struct Pacing {
   const char* pattern;
   int clockLines;  // in the recording; -1: several
 };
+
+void PrintTo(const Pacing& pacing, std::ostream* out) { *out << pacing.pattern; }
 
 class WindowReplay : public ::testing::TestWithParam<Pacing> {};
 
