@@ -352,6 +352,32 @@ TEST_F(ScoreServerProgram, ServesOnAFreePortKeepsScoresAndStopsOnSigterm) {
   }
 }
 
+TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
+  fs::create_directories(at("site"));
+  std::ofstream(at("site/index.html")) << "<!doctype html><title>Zantor</title>";
+  const std::vector<std::string> args{"--port", "0", "--db", at("scores.db"), "--secret-file", at("secret"),
+                                      "--web-root", at("site"), "--allow-origin", "https://games.example.org"};
+  Spawned server = spawnServer(args, at("stderr"));
+  ASSERT_GT(server.pid, 0);
+  std::smatch match;
+  const std::string first = readLine(server.stdoutFd);
+  ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << first;
+  const std::string base = "http://127.0.0.1:" + match[1].str();
+  {
+    zt::HttpClient client;
+    auto page = client.get(base + "/");
+    auto add = client.get(base + submission("ann", "42"));
+    ASSERT_TRUE(driveUntilDone(client, *page));
+    ASSERT_TRUE(driveUntilDone(client, *add));
+    EXPECT_EQ(page->text(), "<!doctype html><title>Zantor</title>");
+    EXPECT_FALSE(add->failed()) << add->error();
+  }
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(exitCodeOf(server.pid), 0);
+  close(server.stdoutFd);
+  EXPECT_EQ(fileText(at("stderr")), "");
+}
+
 TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
   std::ofstream(at("empty"));
   std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
@@ -370,6 +396,10 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
       {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", at("no-such-folder")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", secret}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "*"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "https://example.org/game"}, 2},
   };
   for (const auto& [args, code] : cases) {
     std::string shown;

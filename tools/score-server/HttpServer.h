@@ -26,8 +26,9 @@ namespace scoreserver {
 /// An answer to one request.
 struct Response {
   int status = 200;                                          ///< the status code
-  std::string body;                                          ///< sent as text/plain; charset=utf-8
+  std::string body;                                          ///< sent as `contentType`
   std::vector<std::pair<std::string, std::string>> headers;  ///< extra fields ("Allow", ...)
+  std::string contentType = "text/plain; charset=utf-8";     ///< the Content-Type field
 };
 
 /// What a connection may take, in size and in time.
@@ -36,8 +37,12 @@ struct ServerLimits : RequestLimits {
   std::chrono::milliseconds requestTimeout{10000};
   /// Longest wait for the first byte of a connection's next request; then it is closed.
   std::chrono::milliseconds idleTimeout{5000};
-  /// Longest time a client may take to read an answer; then the connection is closed.
+  /// Longest time a client may take to read an answer, beyond what `minWriteRate` gives a long
+  /// one; then the connection is closed.
   std::chrono::milliseconds writeTimeout{10000};
+  /// Bytes a second a client must at least read: a long answer (the game's program on a slow
+  /// phone line) gets its length at this rate on top of `writeTimeout`.
+  std::size_t minWriteRate = 16384;
   /// Requests answered on one connection before it is closed.
   std::size_t maxRequestsPerConnection = 100;
   /// Connections one client address may hold at once; more are answered 429 and closed.

@@ -54,7 +54,14 @@ ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, 
 
 Response ScoreServer::handle(const Request& request) {
   const bool routed = request.path == "/addscore.php" || request.path == "/raravovi-score/display.php";
-  if (!routed) return reply(404, "no such path\n");
+  if (!routed) return files_ ? files_->serve(request) : reply(404, "no such path\n");
+  if (auto preflight = origins_.preflight(request)) return *preflight;
+  Response response = route(request);
+  origins_.admit(request, response);
+  return response;
+}
+
+Response ScoreServer::route(const Request& request) {
   if (request.method != "GET" && request.method != "HEAD") {
     return Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}};
   }

@@ -1,9 +1,12 @@
 #pragma once
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
+#include "score-server/AllowedOrigins.h"
 #include "score-server/HttpServer.h"
 #include "score-server/ScoreStore.h"
+#include "score-server/StaticFiles.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,12 +38,20 @@ class ScoreServer {
   /// The answer to one request, as the network front hands it over (safe from several threads).
   Response handle(const Request& request);
 
+  /// Serves the web build from `files` on every path that is not a score route; before run().
+  void serveFiles(std::shared_ptr<const StaticFiles> files) { files_ = std::move(files); }
+  /// Lets the pages of `origins` read the score routes' answers; before run().
+  void allowOrigins(AllowedOrigins origins) { origins_ = std::move(origins); }
+
  private:
+  Response route(const Request& request);
   Response addScore(const Request& request);
   Response display(const Request& request);
 
   ScoreStore& store_;
   std::string secret_;
+  std::shared_ptr<const StaticFiles> files_;
+  AllowedOrigins origins_;
   HttpServer http_;
 };
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace scoreserver {
 
@@ -66,6 +67,13 @@ int runScoreServer(int argc, char** argv) {
                  "connections one client address may hold at once; more are answered 429")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
+  std::string webRoot;
+  app.add_option("--web-root", webRoot, "folder of the web build, served on every path that is not a score route");
+  std::vector<std::string> origins;
+  app.add_option("--allow-origin", origins,
+                 "origin of a game served elsewhere whose pages may read the scores (https://host[:port]); "
+                 "repeat for several")
+      ->allow_extra_args(false);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -78,6 +86,11 @@ int runScoreServer(int argc, char** argv) {
   std::string problem;
   const auto secret = readSecretFile(secretPath, problem);
   if (!secret) return failStartup(2, problem);
+  AllowedOrigins allowed;
+  for (const auto& origin : origins)
+    if (!allowed.add(origin, problem)) return failStartup(2, problem);
+  std::shared_ptr<const StaticFiles> files;
+  if (!webRoot.empty() && !(files = StaticFiles::open(webRoot, problem))) return failStartup(2, problem);
 
   std::optional<ScoreStore> store;
   try {
@@ -95,6 +108,8 @@ int runScoreServer(int argc, char** argv) {
         std::cout << line << std::endl;
       },
       limits);
+  server.serveFiles(std::move(files));
+  server.allowOrigins(std::move(allowed));
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 
