@@ -183,6 +183,20 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
       hashed("cut%e2%98", "cut\xe2\x98", "1"),
       hashed("overlong%c0%af", "overlong\xc0\xaf", "1"),
       hashed("surrogate%ed%a0%80", "surrogate\xed\xa0\x80", "1"),
+      // Control characters beyond ASCII's (C1) and DEL are control characters all the same.
+      hashed("nel%c2%85", "nel\xc2\x85", "1"),
+      hashed("apc%c2%9f", "apc\xc2\x9f", "1"),
+      hashed("del%7f", "del\x7f", "1"),
+      // Bidirectional overrides, embeddings, isolates and marks show a name (and the rows after
+      // it) in another order than it is written: "\u202egnp.exe" reads as "exe.png".
+      hashed("%e2%80%aegnp.exe", "\xe2\x80\xaegnp.exe", "1"),
+      hashed("lre%e2%80%aa", "lre\xe2\x80\xaa", "1"),
+      hashed("pdf%e2%80%ac", "pdf\xe2\x80\xac", "1"),
+      hashed("lri%e2%81%a6", "lri\xe2\x81\xa6", "1"),
+      hashed("pdi%e2%81%a9", "pdi\xe2\x81\xa9", "1"),
+      hashed("lrm%e2%80%8e", "lrm\xe2\x80\x8e", "1"),
+      hashed("rlm%e2%80%8f", "rlm\xe2\x80\x8f", "1"),
+      hashed("alm%d8%9c", "alm\xd8\x9c", "1"),
       hashed("a", "a", "5") + "&name=b",
   };
   for (const auto& pathAndQuery : cases) {
@@ -195,6 +209,7 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
 TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
   const std::string names[] = {
       "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces",
+      "שלום", "مرحبا",
   };
   int score = 1000;
   for (const auto& name : names) {
