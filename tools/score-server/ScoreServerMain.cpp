@@ -1,5 +1,6 @@
 #include "score-server/ScoreServerMain.h"
 
+#include "score-server/LogWriter.h"
 #include "score-server/ScoreServer.h"
 #include "score-server/SecretFile.h"
 
@@ -7,11 +8,11 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -87,14 +88,12 @@ int runScoreServer(int argc, char** argv) {
   }
 
   raiseOpenFileLimit();
-  std::mutex logMutex;
+  // A log reader that has gone makes the log's writes fail, and its lines are dropped, rather
+  // than ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::optional<LogWriter> log;
   ScoreServer server(
-      *store, *secret,
-      [&logMutex](std::string_view line) {
-        std::lock_guard lock(logMutex);
-        std::cout << line << std::endl;
-      },
-      limits);
+      *store, *secret, [&log](std::string_view line) { log->write(line); }, limits);
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 
@@ -106,13 +105,15 @@ int runScoreServer(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The log's thread too leaves the stop signals to the waiter.
+  log.emplace(STDOUT_FILENO);
   std::thread signalWaiter([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
   });
 
-  std::cout << "listening on " << hostPort(bindAddress, boundPort) << std::endl;
+  log->write("listening on " + hostPort(bindAddress, boundPort));
   const bool served = server.run();
   // Wakes the waiter when serving ended by itself; after a signal it has already returned.
   pthread_kill(signalWaiter.native_handle(), SIGTERM);
