@@ -64,8 +64,16 @@ Response ScoreServer::addScore(const Request& request) {
   }
   const auto score = parseScore(*scoreText);
   if (!score) return reply(400, "score must be a 32-bit decimal integer\n");
+  // An address that has sent too many wrong check values is not told whether this one is right.
+  const auto now = GuessThrottle::Clock::now();
+  if (const auto wait = guesses_.waitFor(request.client, now); wait.count() > 0) {
+    return Response{429,
+                    "too many wrong check values from this address\n",
+                    {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
+  }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
   if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
+    guesses_.recordWrong(request.client, now);
     return reply(403, "hash does not match\n");
   }
   try {

@@ -1,6 +1,7 @@
 #pragma once
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
+#include "score-server/GuessThrottle.h"
 #include "score-server/HttpServer.h"
 #include "score-server/PlayerName.h"
 #include "score-server/ScoreStore.h"
@@ -40,6 +41,7 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  GuessThrottle guesses_;
   HttpServer http_;
 };
 

@@ -67,6 +67,18 @@ int runScoreServer(int argc, char** argv) {
                  "connections one client address may hold at once; more are answered 429")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
+  std::vector<std::string> proxies;
+  app.add_option("--trusted-proxy", proxies,
+                 "address of a reverse proxy whose forwarded client address counts instead of its own; repeat for "
+                 "several")
+      ->type_name("ADDRESS")
+      ->expected(1);
+  std::string forwardedField = "X-Forwarded-For";
+  app.add_option("--forwarded-header", forwardedField,
+                 "the header the trusted proxies name the client in: X-Forwarded-For or Forwarded")
+      ->type_name("NAME")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"X-Forwarded-For", "Forwarded"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -75,6 +87,13 @@ int runScoreServer(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return failStartup(2, oneLine(e.what()));
   }
+
+  for (auto& proxy : proxies) {
+    const auto address = canonicalAddress(proxy);
+    if (!address) return failStartup(2, "--trusted-proxy: \"" + proxy + "\" is not an IP address");
+    limits.proxies.addresses.push_back(*address);
+  }
+  limits.proxies.field = forwardedField == "Forwarded" ? ForwardedField::Forwarded : ForwardedField::XForwardedFor;
 
   std::string problem;
   const auto secret = readSecretFile(secretPath, problem);
