@@ -413,6 +413,8 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "65536", "--db", db, "--secret-file", secret}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--verbose"}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "stray"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--trusted-proxy", "proxy.example.org"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--forwarded-header", "Via"}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("missing")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},

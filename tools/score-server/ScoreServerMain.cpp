@@ -23,6 +23,26 @@ namespace {
 
 constexpr const char* kProgram = "zantor-score-server";
 
+// Each paragraph opens with its heading; the man page is made from this text and keeps them.
+constexpr const char* kHelpFooter =
+    "\nRoutes: GET /addscore.php?name=N&score=S&hash=H stores a score whose check value H is the MD5\n"
+    "of the name, the score as sent and the secret; GET /raravovi-score/display.php[?limit=K] lists\n"
+    "the best scores (100 at most), one name, a tab and the score a line.\n"
+    "\n"
+    "Secret: the first line of the secret file. A game's score.secretSuffix must equal it. The\n"
+    "package makes one of 256 random bits at install; wrong check values are throttled per client\n"
+    "address.\n"
+    "\n"
+    "Proxies: behind a reverse proxy every client arrives from the proxy's address. Name the proxy\n"
+    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap\n"
+    "and the throttle; the header is ignored from every other peer.\n"
+    "\n"
+    "Log: one line per answered request on stdout, and refusals counted once a second. A log nobody\n"
+    "reads loses lines (counted), never answers.\n"
+    "\n"
+    "Exit status: 0 after SIGINT, SIGTERM or SIGHUP; 1 when the database or the socket cannot be used;\n"
+    "2 for a bad command line or secret file, with one line on stderr.\n";
+
 int failStartup(int code, const std::string& problem) {
   std::cerr << kProgram << ": " << problem << std::endl;
   return code;
@@ -54,30 +74,40 @@ void raiseOpenFileLimit() {
 
 int runScoreServer(int argc, char** argv) {
   CLI::App app{"Web score service for local play and tests.", kProgram};
+  // Option names and their values on one line each, defaults in the descriptions: the man page
+  // is made from this text.
+  app.get_formatter()->column_width(40);
+  app.footer(kHelpFooter);
   int port = 0;
   std::string dbPath;
   std::string secretPath;
   std::string bindAddress = "127.0.0.1";
-  app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")->required()->check(CLI::Range(0, 65535));
-  app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")->required();
-  app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")->required();
-  app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
+  app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")
+      ->required()
+      ->option_text("PORT")
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")
+      ->required()
+      ->option_text("FILE");
+  app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")
+      ->required()
+      ->option_text("FILE");
+  app.add_option("--bind", bindAddress, "address to listen on (default 127.0.0.1)")->option_text("ADDRESS");
   ServerLimits limits;
   app.add_option("--max-connections-per-client", limits.maxConnectionsPerClient,
-                 "connections one client address may hold at once; more are answered 429")
-      ->capture_default_str()
+                 "connections one client address may hold at once (default 32); past that the one waiting "
+                 "longest for its request gives way, and with none waiting the newcomer is answered 429")
+      ->option_text("N")
       ->check(CLI::Range(1, 100000));
   std::vector<std::string> proxies;
   app.add_option("--trusted-proxy", proxies,
-                 "address of a reverse proxy whose forwarded client address counts instead of its own; repeat for "
-                 "several")
-      ->type_name("ADDRESS")
-      ->expected(1);
+                 "a reverse proxy whose forwarded client address counts instead of its own; repeat for several")
+      ->option_text("ADDRESS")
+      ->allow_extra_args(false);
   std::string forwardedField = "X-Forwarded-For";
   app.add_option("--forwarded-header", forwardedField,
-                 "the header the trusted proxies name the client in: X-Forwarded-For or Forwarded")
-      ->type_name("NAME")
-      ->capture_default_str()
+                 "the header the trusted proxies name the client in: X-Forwarded-For (the default) or Forwarded")
+      ->option_text("NAME")
       ->check(CLI::IsMember({"X-Forwarded-For", "Forwarded"}));
   try {
     app.parse(argc, argv);
