@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <utility>
 
 namespace scoreserver {
 
@@ -314,15 +315,20 @@ void HttpServer::acceptSome() {
 bool HttpServer::makeRoomFor(const std::string& client) {
   auto it = perClient_.find(client);
   if (it == perClient_.end() || it->second.size() < limits_.maxConnectionsPerClient) return true;
-  // The connection that has waited longest for its request is the slowest: it gives way. One being
-  // served or answered never does, so a quick client keeps its turn and a slow one loses it.
-  Connection* slowest = nullptr;
+  // One that has been answered and is only lingering gives way first; else the one that has waited
+  // longest for its request, the slowest. One being served or answered never does, so a quick
+  // client keeps its turn and a slow one loses it.
+  const auto rank = [](const Connection* c) {
+    return std::pair(c->state != Connection::State::Lingering, c->waitingSince);
+  };
+  Connection* chosen = nullptr;
   for (Connection* c : it->second) {
-    const bool waiting = c->state == Connection::State::Reading || c->state == Connection::State::SkippingBody;
-    if (waiting && (!slowest || c->waitingSince < slowest->waitingSince)) slowest = c;
+    const bool givesWay = c->state == Connection::State::Reading || c->state == Connection::State::SkippingBody ||
+                          c->state == Connection::State::Lingering;
+    if (givesWay && (!chosen || rank(c) < rank(chosen))) chosen = c;
   }
-  if (!slowest) return false;
-  displace(*slowest);
+  if (!chosen) return false;
+  displace(*chosen);
   return true;
 }
 
@@ -335,8 +341,8 @@ void HttpServer::refuse(int fd, int status, const std::string& reason) {
 
 void HttpServer::displace(Connection& c) {
   // A request under way is told why; an idle kept-alive connection is closed, as such a
-  // connection may be at any time.
-  if (c.requestStarted || c.state == Connection::State::SkippingBody)
+  // connection may be at any time, and a lingering one has had its answer.
+  if ((c.state == Connection::State::Reading && c.requestStarted) || c.state == Connection::State::SkippingBody)
     sendRefusal(c.fd, 429, "too many connections from this address; the one waiting longest is closed\n");
   ++refused_[429];
   close(c);
@@ -556,8 +562,6 @@ void HttpServer::onWritable(Connection& c) {
       return;
     }
     ::shutdown(c.fd, SHUT_WR);
-    // Done with: it no longer holds one of its address's connections.
-    uncount(c);
     c.state = Connection::State::Lingering;
     c.in.clear();
     c.deadline = Clock::now() + kLingerTime;
