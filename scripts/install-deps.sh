@@ -13,6 +13,8 @@ packages=(
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
   # entry and the metainfo and render the man page.
   file desktop-file-utils appstream man-db
+  # The package tests: lintian checks the .deb files, systemd-analyze rates the unit's sandbox.
+  lintian systemd
   # The example bots of tools/bots and their test.
   python3
   # An X server of its own for the tests that play in a real window, a window manager that

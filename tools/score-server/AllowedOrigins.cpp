@@ -15,13 +15,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The first value of header field `name`, or nothing.
-std::optional<std::string> fieldOf(const Request& request, std::string_view name) {
-  for (const auto& [field, value] : request.headers)
-    if (sameIgnoringCase(field, name)) return value;
-  return std::nullopt;
-}
-
 bool isHostChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '[' || c == ']' ||
          c == ':';
@@ -64,11 +57,10 @@ bool AllowedOrigins::add(std::string_view origin, std::string& problem) {
 }
 
 bool AllowedOrigins::named(const Request& request, std::string& origin) const {
-  const auto sent = fieldOf(request, "Origin");
-  if (!sent) return false;
+  const std::string sent = request.field("Origin");
   for (const std::string& allowed : origins_) {
-    if (sameIgnoringCase(*sent, allowed)) {
-      origin = *sent;
+    if (!sent.empty() && sameIgnoringCase(sent, allowed)) {
+      origin = sent;
       return true;
     }
   }
@@ -84,9 +76,9 @@ void AllowedOrigins::admit(const Request& request, Response& response) const {
 
 std::optional<Response> AllowedOrigins::preflight(const Request& request) const {
   if (request.method != "OPTIONS") return std::nullopt;
-  const auto method = fieldOf(request, "Access-Control-Request-Method");
+  const std::string method = request.field("Access-Control-Request-Method");
   std::string origin;
-  if (!method || (*method != "GET" && *method != "HEAD") || !named(request, origin)) return std::nullopt;
+  if ((method != "GET" && method != "HEAD") || !named(request, origin)) return std::nullopt;
   return Response{204,
                   {},
                   {{"Access-Control-Allow-Origin", origin},

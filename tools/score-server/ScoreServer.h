@@ -2,7 +2,9 @@
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
 #include "score-server/AllowedOrigins.h"
+#include "score-server/GuessThrottle.h"
 #include "score-server/HttpServer.h"
+#include "score-server/PlayerName.h"
 #include "score-server/ScoreStore.h"
 #include "score-server/StaticFiles.h"
 
@@ -12,8 +14,6 @@
 
 namespace scoreserver {
 
-/// Longest accepted player name, in bytes of its UTF-8 text.
-inline constexpr std::size_t kMaxNameBytes = 64;
 /// Most rows the list returns, and its default length.
 inline constexpr int kMaxListRows = 100;
 
@@ -50,6 +50,7 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  GuessThrottle guesses_;
   std::shared_ptr<const StaticFiles> files_;
   AllowedOrigins origins_;
   HttpServer http_;

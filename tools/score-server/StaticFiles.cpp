@@ -65,25 +65,6 @@ bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-// Every value of the header field `name`, joined by ", " as the lines of a list field may be.
-std::string fieldOf(const Request& request, std::string_view name) {
-  std::string joined;
-  for (const auto& [field, value] : request.headers) {
-    if (!sameIgnoringCase(field, name)) continue;
-    if (!joined.empty()) joined += ", ";
-    joined += value;
-  }
-  return joined;
-}
-
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -226,7 +207,7 @@ Response StaticFiles::serve(const Request& request) const {
 
   // A precompressed form counts only beside its original and as new as it: one left behind by an
   // older build would serve old bytes.
-  const std::string acceptEncoding = fieldOf(request, "Accept-Encoding");
+  const std::string acceptEncoding = request.field("Accept-Encoding");
   const bool alreadyCompressed = endsWith(*relative, ".br") || endsWith(*relative, ".gz");
   bool hasPrecompressed = false;
   const char* coding = nullptr;
@@ -258,11 +239,11 @@ Response StaticFiles::serve(const Request& request) const {
   // Caches between must keep the forms apart, whichever one this client got.
   if (hasPrecompressed) response.headers.emplace_back("Vary", "Accept-Encoding");
 
-  const std::string ifNoneMatch = fieldOf(request, "If-None-Match");
+  const std::string ifNoneMatch = request.field("If-None-Match");
   bool unchanged = false;
   if (!ifNoneMatch.empty()) {
     unchanged = listsTag(ifNoneMatch, tag);
-  } else if (const auto since = parseHttpDate(fieldOf(request, "If-Modified-Since"))) {
+  } else if (const auto since = parseHttpDate(request.field("If-Modified-Since"))) {
     unchanged = served.st_mtim.tv_sec <= *since;
   }
   if (unchanged) {
