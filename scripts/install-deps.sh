@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   clang libclang-rt-dev
   libfontconfig-dev
+  # The web build's precompressed files (gzip is always there).
+  brotli
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
   # entry and the metainfo and render the man page.
   file desktop-file-utils appstream man-db
