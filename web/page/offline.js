@@ -1,0 +1,17 @@
+// Keeps the build for offline play: registers the service worker (sw.js) once the game runs, so
+// the worker's copies come from what the page has just downloaded, and says when a new build has
+// arrived (it starts at the next visit; this tab goes on with the one it has).
+"use strict";
+
+const ZantorOffline = {
+  /// Registers the worker beside the page; `onNewBuild` is called when a newer build has taken
+  /// over from the one this page runs.
+  register(onNewBuild) {
+    if (!("serviceWorker" in navigator)) return;
+    const hadWorker = Boolean(navigator.serviceWorker.controller);
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadWorker) onNewBuild();
+    });
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("Offline play is not kept: " + e.message));
+  },
+};
