@@ -10,6 +10,7 @@
 
 #include "platform/PlatformComponents.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/data/Config.h"
 #include "platform/data/StoredSettings.h"
@@ -28,6 +29,10 @@ std::vector<std::string> readBuildList(const fs::path& file) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = jsonTooDeepAt(text.str())) {
+    log("Scene list " + file.string() + " " + jsonTooDeepText(*deep) + "; no scene has a build position");
+    return {};
+  }
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   std::vector<std::string> out;
   if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {

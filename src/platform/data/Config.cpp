@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 
 namespace zt {
@@ -25,6 +26,10 @@ void Config::readFile(const std::filesystem::path& file, bool required) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = jsonTooDeepAt(text.str())) {
+    log("Configuration " + file.string() + " " + jsonTooDeepText(*deep) + "; ignored");
+    return;
+  }
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     log("Configuration " + file.string() + " is not a JSON object; ignored");

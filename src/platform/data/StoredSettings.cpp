@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
 #include "platform/core/Utf8.h"
@@ -29,6 +31,7 @@ using Text = std::shared_ptr<const std::string>;
 using Values = std::map<std::string, std::variant<int32_t, Text>, std::less<>>;
 
 /// The top-level members of the file as read: the last value of each name counts, as in a document.
+/// A value that is not an integer or a string is kept as the JSON text it was written as.
 class TopMembers : public JsonHandler {
  public:
   /// A member's value: an integer (and whether it fits in 32 bits), a string, or anything else.
@@ -36,69 +39,135 @@ class TopMembers : public JsonHandler {
     enum class Kind { Integer, String, Other } kind = Kind::Other;
     bool fits = false;
     int32_t integer = 0;
-    Text text;
+    Text text;  ///< the string; for anything else, and an integer that does not fit, its JSON text
   };
   std::map<std::string, Member> members;
   bool topIsObject = false;
 
-  void beginObject() override { open(true); }
-  void beginArray() override { open(false); }
-  void endObject() override { --depth_; }
-  void endArray() override { --depth_; }
+  void beginObject() override { open('{'); }
+  void beginArray() override { open('['); }
+  void endObject() override { close('}'); }
+  void endArray() override { close(']'); }
   void key(std::string& name) override {
-    if (depth_ == 1) pending_ = &members[std::move(name)];
+    if (depth_ == 1) {
+      pending_ = &members[std::move(name)];
+      return;
+    }
+    if (capture_) {
+      separate();
+      written_ += quoted(name);
+      written_ += ':';
+      afterValue_ = false;
+    }
   }
   void string(std::string& value) override {
     if (Member* m = take())
       *m = {Member::Kind::String, false, 0, std::make_shared<const std::string>(std::move(value))};
+    else
+      scalar(quoted(value));
   }
-  void signedInteger(int64_t value) override { integer(value >= INT32_MIN && value <= INT32_MAX, value); }
+  void signedInteger(int64_t value) override { integer(value >= INT32_MIN && value <= INT32_MAX, value, std::to_string(value)); }
   void unsignedInteger(uint64_t value) override {
     bool fits = value <= static_cast<uint64_t>(INT32_MAX);
-    integer(fits, fits ? static_cast<int64_t>(value) : 0);
+    integer(fits, fits ? static_cast<int64_t>(value) : 0, std::to_string(value));
   }
-  void otherNumber() override { other(); }
-  void literal() override { other(); }
+  void otherNumber(std::string_view text) override { other(text); }
+  void literal(std::string_view text) override { other(text); }
 
  private:
+  static std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
   Member* take() {
     Member* m = depth_ == 1 ? pending_ : nullptr;
     if (m) pending_ = nullptr;
     return m;
   }
-  void integer(bool fits, int64_t value) {
-    if (Member* m = take()) *m = {Member::Kind::Integer, fits, fits ? static_cast<int32_t>(value) : 0, nullptr};
+  void integer(bool fits, int64_t value, std::string text) {
+    if (Member* m = take())
+      *m = {Member::Kind::Integer, fits, fits ? static_cast<int32_t>(value) : 0,
+            fits ? nullptr : std::make_shared<const std::string>(std::move(text))};
+    else
+      scalar(text);
   }
-  void other() {
-    if (Member* m = take()) *m = Member{};
+  void other(std::string_view text) {
+    if (Member* m = take())
+      *m = {Member::Kind::Other, false, 0, std::make_shared<const std::string>(text)};
+    else
+      scalar(text);
   }
-  void open(bool object) {
-    if (depth_ == 0) topIsObject = object;
-    other();
+  /// A value inside an array or object being captured.
+  void scalar(std::string_view text) {
+    if (!capture_) return;
+    separate();
+    written_ += text;
+    afterValue_ = true;
+  }
+  void separate() {
+    if (afterValue_) written_ += ',';
+  }
+  void open(char bracket) {
+    if (depth_ == 0) topIsObject = bracket == '{';
+    if (Member* m = take()) {
+      capture_ = m;
+      written_.clear();
+      afterValue_ = false;
+    }
+    if (capture_) {
+      separate();
+      written_ += bracket;
+      afterValue_ = false;
+    }
     ++depth_;
+  }
+  void close(char bracket) {
+    --depth_;
+    if (!capture_) return;
+    written_ += bracket;
+    afterValue_ = true;
+    if (depth_ == 1) {
+      *capture_ = {Member::Kind::Other, false, 0, std::make_shared<const std::string>(std::move(written_))};
+      capture_ = nullptr;
+    }
   }
   int depth_ = 0;
   Member* pending_ = nullptr;
+  Member* capture_ = nullptr;  ///< the member whose array or object value is being written out
+  std::string written_;        ///< that value's text so far
+  bool afterValue_ = false;    ///< whether a value came last in it, so a comma goes before the next
+};
+
+/// A member whose value the store cannot hold, kept as text under a name of its own.
+struct KeptAside {
+  std::string key;
+  std::string aside;
+  std::string problem;
 };
 
 // Parses the file's text into values; returns an error description instead when it is not ours.
-// The text is read in place, without a document, which would hold a long stored table several
-// times over; it is left overwritten.
-std::optional<std::string> parseInto(std::string& text, Values& out) {
+// A member whose value is neither a 32-bit integer nor a string costs that member alone: its JSON
+// text is kept as a string under "KEY.unreadable-N" (listed in `kept`). The text is read in place,
+// without a document, which would hold a long stored table several times over; it is left
+// overwritten.
+std::optional<std::string> parseInto(std::string& text, Values& out, std::vector<KeptAside>& kept) {
+  // Before the reader, which leaves the text overwritten, so the error can say where.
+  if (auto deep = jsonTooDeepAt(text)) return jsonTooDeepText(*deep);
   TopMembers top;
   if (!readJsonInPlace(text, top)) return "is not valid JSON";
   if (!top.topIsObject) return "is not a JSON object";
   // In the order of the names, as a document lists its members.
   for (auto& [key, member] : top.members) {
-    switch (member.kind) {
-      case TopMembers::Member::Kind::Integer:
-        if (!member.fits) return "is unusable: value of " + quotedText(key, '"') + " is out of the 32-bit range";
+    using Kind = TopMembers::Member::Kind;
+    if (member.kind == Kind::String || (member.kind == Kind::Integer && member.fits)) {
+      if (member.kind == Kind::String)
+        out[key] = std::move(member.text);
+      else
         out[key] = member.integer;
-        break;
-      case TopMembers::Member::Kind::String: out[key] = std::move(member.text); break;
-      case TopMembers::Member::Kind::Other:
-        return "is unusable: value of " + quotedText(key, '"') + " is neither an integer nor a string";
+      continue;
     }
+    std::string aside;
+    for (int n = 1; aside.empty() || top.members.count(aside) || out.count(aside); ++n)
+      aside = key + ".unreadable-" + std::to_string(n);
+    out[aside] = std::move(member.text);
+    kept.push_back({key, aside, member.kind == Kind::Integer ? "is out of the 32-bit range" : "is neither an integer nor a string"});
   }
   return std::nullopt;
 }
@@ -197,9 +266,15 @@ void StoredSettings::readFile() {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) return;
   std::string text;
+  std::vector<KeptAside> kept;
   std::optional<std::string> problem = readProblem(file_, text);
-  if (!problem) problem = parseInto(text, values_);
-  if (!problem) return;
+  if (!problem) problem = parseInto(text, values_, kept);
+  if (!problem) {
+    for (const KeptAside& k : kept)
+      log("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " +
+          k.problem + "; kept as " + quotedText(k.aside, '"'));
+    return;
+  }
   values_.clear();
   const std::string shown = "Stored settings " + oneLine(file_.string()) + " " + *problem;
   if (readOnly_) {

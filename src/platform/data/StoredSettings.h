@@ -24,7 +24,9 @@ class StoredSettings {
  public:
   /// Takes the data directory for the store's life (an advisory lock on `dataDir`) and reads
   /// `dataDir`/settings.json when it exists. A file that cannot be read is renamed
-  /// settings.json.unreadable-N and one line is logged; the store then starts empty. When another
+  /// settings.json.unreadable-N and one line is logged; the store then starts empty. A member whose
+  /// value is neither a 32-bit integer nor a string costs only itself: its JSON text is kept as the
+  /// string "KEY.unreadable-N", with one line logged. When another
   /// program holds the directory, or an unreadable file cannot be moved aside, one line says so and
   /// the store never writes (see `readOnly`).
   explicit StoredSettings(std::filesystem::path dataDir);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
 #include "platform/core/MethodFinder.h"
@@ -81,6 +82,10 @@ struct RefText {
 
 /// The document in `text`, or nothing with `error` set to the file's one-line fault.
 std::optional<Json> parseDocument(const std::string& text, const std::string& fileLabel, std::string& error) {
+  if (auto deep = jsonTooDeepAt(text)) {
+    error = oneLine(fileLabel) + ": not valid JSON (" + jsonTooDeepText(*deep) + ")";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
