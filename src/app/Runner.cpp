@@ -21,6 +21,7 @@
 #include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/scene/TextFile.h"
@@ -102,8 +103,13 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   engineOptions.debugDraw = options.debugDraw;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
-  if (!fs::is_directory(engineOptions.dataDir))
-    return StartError{"the data directory " + engineOptions.dataDir.string() + " cannot be created", 2};
+  std::error_code statusError;
+  if (!fs::is_directory(engineOptions.dataDir, statusError)) {
+    std::error_code why = ec ? ec : statusError;
+    return StartError{"the data directory " + zt::oneLine(engineOptions.dataDir.string()) + " cannot be created" +
+                          (why ? " (" + why.message() + ")" : ""),
+                      1};
+  }
   return std::nullopt;
 }
 

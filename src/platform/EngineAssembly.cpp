@@ -50,9 +50,12 @@ std::vector<std::string> readBuildList(const fs::path& file) {
 }
 
 fs::path freshTempDataDir() {
-  std::string pattern = (fs::temp_directory_path() / "zantor-data-XXXXXX").string();
+  std::error_code ec;
+  fs::path tmp = fs::temp_directory_path(ec);
+  if (ec) tmp = "/tmp";  // TMPDIR names no directory
+  std::string pattern = (tmp / "zantor-data-XXXXXX").string();
   if (char* made = ::mkdtemp(pattern.data())) return made;
-  return fs::temp_directory_path() / "zantor-data";
+  return tmp / "zantor-data";
 }
 }  // namespace
 

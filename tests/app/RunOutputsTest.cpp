@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 
 #include "app/GameRun.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -39,3 +42,34 @@ TEST(RunOutputs, WritablePathsStillGetTheirFilesAtTheEnd) {
 }
 
 }  // namespace
+
+// A data directory that cannot be made (a name too long for the file system, a file in the way)
+// is one line and exit 1, never an uncaught filesystem error; TMPDIR naming a file does not stop
+// the level checker.
+TEST(RunOutputs, ADataDirectoryThatCannotBeMadeIsOneLine) {
+  zt::test::TempDir dir;
+  const std::string tooLong = (dir.path() / std::string(300, 'd')).string();
+  const std::string underAFile = (dir.path() / "file" / "data").string();
+  std::ofstream(dir.path() / "file") << "x";
+  const std::string game = ZANTOR_BINARY;
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    std::string line;
+  } cases[] = {
+      {{game, "--headless", "--frames", "1", "--data-dir", tooLong}, {},
+       "zantor: the data directory " + tooLong + " cannot be created (File name too long)\n"},
+      {{game, "--headless", "--frames", "1"}, {{"XDG_DATA_HOME", tooLong}},
+       "zantor: the data directory " + tooLong + "/zantor cannot be created (File name too long)\n"},
+      {{game, "--headless", "--frames", "1", "--data-dir", underAFile}, {},
+       "zantor: the data directory " + underAFile + " cannot be created (Not a directory)\n"},
+  };
+  for (const Case& c : cases) {
+    zt::test::ChildResult r = zt::test::runChild(c.args, {dir.path(), c.env});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, c.line);
+  }
+  zt::test::ChildResult check = zt::test::runChild(
+      {ZANTOR_LEVEL_CHECK_BINARY, ZANTOR_ASSET_DIR "/scenes/level1.json"}, {dir.path(), {{"TMPDIR", dir.path() / "file"}}});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+}
