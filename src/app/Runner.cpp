@@ -22,6 +22,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
+#include "platform/data/OutputFile.h"
+#include "platform/data/StoredSettings.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/scene/TextFile.h"
@@ -199,15 +201,17 @@ int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  if (recorder) {
-    std::ofstream out(*options.recordFile, std::ios::binary | std::ios::trunc);
-    out << recorder->text();
-    if (!out) {
-      std::cerr << "zantor: cannot write the recording " << *options.recordFile << "\n";
-      exitCode = exitCode ? exitCode : 1;
-    }
+  std::string reason;
+  if (recorder && !zt::writeWholeFile(*options.recordFile, recorder->text(), reason)) {
+    std::cerr << "zantor: cannot write the recording " << *options.recordFile << " (" << reason << ")\n";
+    exitCode = exitCode ? exitCode : 1;
   }
-  if (trace) trace->flush();
+  if (trace && !trace->flush()) {
+    std::cerr << "zantor: cannot write the trace " << *options.traceFile << " (" << trace->error() << ")\n";
+    exitCode = exitCode ? exitCode : 1;
+  }
+  // The line saying so is logged by the store.
+  if (!engine.settings().allSaved()) exitCode = exitCode ? exitCode : 1;
   return exitCode;
 }
 

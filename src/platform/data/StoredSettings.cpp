@@ -399,6 +399,13 @@ bool StoredSettings::flush() {
   return ok;
 }
 
+bool StoredSettings::allSaved() {
+  if (readOnly_) return true;
+  flush();
+  std::lock_guard lock(mutex_);
+  return !everFailed_;
+}
+
 void StoredSettings::reportWriteFailure() {
   bool report;
   {
@@ -422,7 +429,7 @@ void StoredSettings::writerLoop() {
     lock.lock();
     writing_ = false;
     failed_ = !ok;
-    if (!ok) failureToReport_ = true;
+    if (!ok) failureToReport_ = everFailed_ = true;
     wake_.notify_all();
   }
 }

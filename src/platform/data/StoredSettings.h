@@ -61,6 +61,9 @@ class StoredSettings {
   bool save();
   /// Waits until every save so far is on disk; returns false when the last write failed.
   bool flush();
+  /// Waits as `flush` does; returns false when any write of this store failed (a later one may have
+  /// succeeded). A read-only store saves nothing and fails nothing.
+  bool allSaved();
   /// Logs, on the calling (main) thread, a write that failed since the last report.
   void reportWriteFailure();
   /// Whether anything changed since the last save.
@@ -97,6 +100,7 @@ class StoredSettings {
   bool stopping_ = false;
   bool failed_ = false;
   bool failureToReport_ = false;
+  bool everFailed_ = false;
   bool failureReported_ = false;  // once per run: a full disk would otherwise log at every save
   std::thread writer_;
 };
