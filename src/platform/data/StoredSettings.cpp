@@ -225,6 +225,19 @@ bool writeFully(int fd, const std::string& data) {
   return true;
 }
 
+// The file `path` finally names when it is a symbolic link (followed through further links, a
+// dangling one too, at most 40 deep as the system follows them); `path` itself otherwise.
+fs::path linkTarget(fs::path path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    fs::path next = fs::read_symlink(path, ec);
+    if (ec) return path;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
 // Temporary files a killed program left behind; only the directory's owner may remove them.
 void removeLeftoverTempFiles(const fs::path& dir) {
   std::error_code ec;
@@ -257,14 +270,17 @@ void StoredSettings::lockDataDir() {
   if (errno != EWOULDBLOCK) return;  // a file system without locks: the store works as before
   ::close(lockFd_);
   lockFd_ = -1;
-  readOnly_ = true;
+  readOnly_ = heldElsewhere_ = true;
   log("Data directory " + oneLine(dir.string()) +
       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
 void StoredSettings::readFile() {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file_, ec))) return;
+  fs::file_status itself = fs::symlink_status(file_, ec);
+  if (!fs::exists(itself)) return;
+  // A link to a file not made yet: the first save makes it there.
+  if (fs::is_symlink(itself) && fs::status(file_, ec).type() == fs::file_type::not_found) return;
   std::string text;
   std::vector<KeptAside> kept;
   std::optional<std::string> problem = readProblem(file_, text);
@@ -437,19 +453,22 @@ void StoredSettings::writerLoop() {
 bool StoredSettings::writeFile(const std::string& text) {
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
+  // A settings.json that is a link (to a folder the player keeps elsewhere) stays one: the file it
+  // names is the one replaced, with the temporary file beside it for the rename.
+  const fs::path target = linkTarget(file_);
   // A name of its own, made with O_EXCL (which also refuses to follow a link planted there).
-  std::string tmp = (file_.parent_path() / kTempPrefix).string() + "-XXXXXX";
+  std::string tmp = (target.parent_path() / kTempPrefix).string() + "-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = writeFully(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -73,6 +73,9 @@ class StoredSettings {
   /// Whether this store never writes: another program holds the data directory, or the file
   /// there could not be read nor moved aside. Values may still be set and read for this run.
   bool readOnly() const { return readOnly_; }
+  /// Whether this program owns the data directory: no other Zantor holds it. A run that does not
+  /// writes nothing there, its settings nor anything else.
+  bool ownsDataDir() const { return !heldElsewhere_; }
 
  private:
   /// Whether `key` may be stored (it must be UTF-8 text); logs a line when not.
@@ -90,6 +93,7 @@ class StoredSettings {
   Values values_;
   bool dirty_ = false;
   bool readOnly_ = false;
+  bool heldElsewhere_ = false;
   int lockFd_ = -1;  // the data directory, open and locked while the store lives
 
   // Shared with the writer thread, under `mutex_`.

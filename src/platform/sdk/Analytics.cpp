@@ -10,10 +10,10 @@
 
 namespace zt {
 
-Analytics::Analytics(std::filesystem::path file) : file_(std::move(file)) {}
+Analytics::Analytics(std::filesystem::path file, bool recording) : file_(std::move(file)), recording_(recording) {}
 
 void Analytics::logEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue) {
-  if (!enabled_) return;
+  if (!enabled_ || !recording_) return;
   nlohmann::ordered_json event;
   event["time"] = localDateTimeText();
   event["event"] = std::string(name);

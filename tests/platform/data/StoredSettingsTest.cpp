@@ -276,6 +276,42 @@ TEST(StoredSettings, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
   EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"k\": 1"), std::string::npos);
 }
 
+// A settings.json that is a link (relative, through a second link, or to a file not made yet) is
+// read through and saved through: the link stays, and the file it names holds the settings.
+TEST(StoredSettings, ALinkedFileIsSavedThroughItsLink) {
+  struct Case {
+    const char* link;   ///< what settings.json points to
+    const char* chain;  ///< a second link's name and what it points to, when not empty
+    const char* file;   ///< the file that ends up holding the settings, under `elsewhere`
+  } cases[] = {
+      {"../elsewhere/real.json", "", "real.json"},
+      {"../elsewhere/hop.json", "real.json", "real.json"},
+      {"../elsewhere/not-yet.json", "", "not-yet.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    test::TempDir root;
+    const auto data = root.path() / "data";
+    const auto elsewhere = root.path() / "elsewhere";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(elsewhere);
+    if (std::string(c.file) != "not-yet.json") writeAll(elsewhere / "real.json", "{\"k\": 1}");
+    if (*c.chain) std::filesystem::create_symlink(c.chain, elsewhere / "hop.json");
+    std::filesystem::create_symlink(c.link, data / "settings.json");
+    {
+      StoredSettings s(data);
+      EXPECT_EQ(s.getInt("k"), std::string(c.file) == "not-yet.json" ? 0 : 1);
+      s.setInt("k", 2);
+      s.save();
+      ASSERT_TRUE(s.flush());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "settings.json"));
+    EXPECT_NE(test::readFile(elsewhere / c.file).find("\"k\": 2"), std::string::npos);
+    StoredSettings again(data);
+    EXPECT_EQ(again.getInt("k"), 2);
+  }
+}
+
 TEST(StoredSettings, TextThatIsNotUtf8IsRefusedAndTheStoreStillSaves) {
   test::TempDir dir;
   test::LogCapture logs;
