@@ -16,6 +16,7 @@
 #include "app/AssetSearch.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
+#include "app/RunLog.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
 #include "app/WindowSettings.h"
@@ -115,26 +116,6 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   return std::nullopt;
 }
 
-// Logged lines go to the console (in lock-step, as records among the bot's) and, in order, to the
-// trace; the sinks are taken down with this.
-class LogSinks {
- public:
-  LogSinks(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine) {
-    std::vector<zt::LogSink> sinks;
-    if (lockstep)
-      sinks.push_back(
-          [lockstep, &engine](std::string_view line) { lockstep->logLine(engine ? engine->frame() : 0, line); });
-    else
-      sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
-    if (trace)
-      sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
-    zt::setLogSinks(std::move(sinks));
-  }
-  ~LogSinks() { zt::setLogSinks({}); }
-  LogSinks(const LogSinks&) = delete;
-  LogSinks& operator=(const LogSinks&) = delete;
-};
-
 // The start scene: the command line's, else the script's, else the build list's first.
 std::optional<StartError> startFirstScene(const RunOptions& options, const InputSource& source, zt::Engine& engine,
                                           std::string& scene) {
@@ -233,9 +214,10 @@ int runGame(const RunOptions& options) {
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
   zt::Engine* enginePtr = nullptr;
-  LogSinks sinks(trace.get(), source.lockstep.get(), enginePtr);
+  RunLog runLog(trace.get(), source.lockstep.get(), enginePtr, options.verbose);
   auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
   enginePtr = engine.get();
+  runLog.keepIn(engineOptions.dataDir, engine->settings().ownsDataDir());
   {
     // Bad art stops the start with its one-line error instead of surfacing at the first draw.
     std::string error;
@@ -266,6 +248,7 @@ int runGame(const RunOptions& options) {
   };
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
+  runLog.finish();
   engine->onFrameEnd = nullptr;
   if (windowSettings) windowSettings->remember();
   windowSettings.reset();

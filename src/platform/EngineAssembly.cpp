@@ -24,13 +24,13 @@ namespace {
 std::vector<std::string> readBuildList(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    log("Scene list " + file.string() + " cannot be read; no scene has a build position");
+    warn("Scene list " + file.string() + " cannot be read; no scene has a build position");
     return {};
   }
   std::stringstream text;
   text << in.rdbuf();
   if (auto deep = jsonTooDeepAt(text.str())) {
-    log("Scene list " + file.string() + " " + jsonTooDeepText(*deep) + "; no scene has a build position");
+    warn("Scene list " + file.string() + " " + jsonTooDeepText(*deep) + "; no scene has a build position");
     return {};
   }
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
@@ -38,14 +38,14 @@ std::vector<std::string> readBuildList(const fs::path& file) {
   if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
     for (auto& s : doc["scenes"]) {
       if (!s.is_string()) {
-        log("Scene list " + file.string() + ": every entry must be a scene name");
+        warn("Scene list " + file.string() + ": every entry must be a scene name");
         return {};
       }
       out.push_back(s.get<std::string>());
     }
     return out;
   }
-  log("Scene list " + file.string() + ": expected {\"scenes\": [names]}");
+  warn("Scene list " + file.string() + ": expected {\"scenes\": [names]}");
   return {};
 }
 

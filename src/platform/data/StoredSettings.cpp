@@ -271,7 +271,7 @@ void StoredSettings::lockDataDir() {
   ::close(lockFd_);
   lockFd_ = -1;
   readOnly_ = heldElsewhere_ = true;
-  log("Data directory " + oneLine(dir.string()) +
+  warn("Data directory " + oneLine(dir.string()) +
       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
@@ -287,7 +287,7 @@ void StoredSettings::readFile() {
   if (!problem) problem = parseInto(text, values_, kept);
   if (!problem) {
     for (const KeptAside& k : kept)
-      log("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " +
+      warn("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " +
           k.problem + "; kept as " + quotedText(k.aside, '"'));
     return;
   }
@@ -295,18 +295,18 @@ void StoredSettings::readFile() {
   const std::string shown = "Stored settings " + oneLine(file_.string()) + " " + *problem;
   if (readOnly_) {
     // The directory belongs to another program, which has told about the file or will.
-    log(shown + "; left as it is, starting empty");
+    warn(shown + "; left as it is, starting empty");
     return;
   }
   fs::path aside = asideName(file_);
   fs::rename(file_, aside, ec);
   if (!ec) {
-    log(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
+    warn(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
     return;
   }
   // Saving would replace the only copy of what the file holds.
   readOnly_ = true;
-  log(shown + " and cannot be moved aside (" + ec.message() + "); starting empty, and this run saves nothing");
+  warn(shown + " and cannot be moved aside (" + ec.message() + "); starting empty, and this run saves nothing");
 }
 
 bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -332,7 +332,7 @@ std::shared_ptr<const std::string> StoredSettings::sharedString(std::string_view
 
 bool StoredSettings::storableKey(std::string_view key) {
   if (isValidUtf8(key)) return true;
-  log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+  warn("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
   return false;
 }
 
@@ -346,7 +346,7 @@ bool StoredSettings::setInt(std::string_view key, int32_t value) {
 bool StoredSettings::setString(std::string_view key, std::string value) {
   if (!storableKey(key)) return false;
   if (!isValidUtf8(value)) {
-    log("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+    warn("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
     return false;
   }
   values_[std::string(key)] = std::make_shared<const std::string>(std::move(value));
@@ -429,7 +429,7 @@ void StoredSettings::reportWriteFailure() {
     report = failureToReport_ && !failureReported_;
     if (report) failureReported_ = true;
   }
-  if (report) log("Could not save stored settings to " + oneLine(file_.string()));
+  if (report) warn("Could not save stored settings to " + oneLine(file_.string()));
 }
 
 void StoredSettings::writerLoop() {

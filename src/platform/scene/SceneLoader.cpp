@@ -595,7 +595,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::string& error)
 
 GameObject* SceneLoader::instantiate(const TemplateRef& templ, Vec3 position, GameObject* parent) {
   if (!templ) {
-    log("Cannot instantiate: no template given");
+    warn("Cannot instantiate: no template given");
     return nullptr;
   }
   Build build(*this, engine_.world(), templ.def->file);
@@ -606,7 +606,7 @@ GameObject* SceneLoader::instantiate(const TemplateRef& templ, Vec3 position, Ga
     build.resolve();
   } catch (const LoadError& e) {
     build.discard();
-    log(e.what());
+    warn(e.what());
     return nullptr;
   }
   engine_.runCreateHooks(*root);

@@ -42,7 +42,7 @@ int scriptedFailures(const Config& config, const char* key) {
     if (used == text.size() && n >= 0) return n;
   } catch (const std::exception&) {
   }
-  log(std::string("Setting ") + key + " must be a whole number of 0 or more, not \"" + text + "\"; using 0");
+  warn(std::string("Setting ") + key + " must be a whole number of 0 or more, not \"" + text + "\"; using 0");
   return 0;
 }
 

@@ -24,7 +24,7 @@ void Analytics::logEvent(std::string_view name, std::string_view parameterName, 
   std::ofstream out(file_, std::ios::binary | std::ios::app);
   out << line;
   out.flush();
-  if (!out) log("Analytics: cannot append to " + file_.string() + "; event \"" + std::string(name) + "\" dropped");
+  if (!out) warn("Analytics: cannot append to " + file_.string() + "; event \"" + std::string(name) + "\" dropped");
 }
 
 Analytics& analytics() {
