@@ -51,7 +51,8 @@ void MenuNavigation::LevelSelector() {
 }
 
 void MenuNavigation::SourceCode() {
-  std::string url = zt::projectPage(zt::Engine::current());
+  zt::Engine& engine = zt::Engine::current();
+  std::string url = zt::projectPage(engine.config().get("menu.sourceCodeUrl"), engine.options().assetDir);
   if (url.empty()) {
     zt::warn("No source-code page is configured (menu.sourceCodeUrl), and no README is installed to show instead");
     return;

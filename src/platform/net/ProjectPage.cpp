@@ -1,10 +1,9 @@
 #include "platform/net/ProjectPage.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
-#include "platform/core/Engine.h"
-#include "platform/data/Config.h"
 
 #ifndef ZANTOR_HOMEPAGE
 #define ZANTOR_HOMEPAGE ""
@@ -37,13 +36,12 @@ std::string fileUrl(const fs::path& file) {
 
 }  // namespace
 
-std::string projectPage(const Engine& engine) {
-  std::string configured = engine.config().get("menu.sourceCodeUrl");
+std::string projectPage(const std::string& configured, const std::filesystem::path& assetDir) {
   if (!configured.empty()) return configured;
   if (!std::string_view(ZANTOR_HOMEPAGE).empty()) return ZANTOR_HOMEPAGE;
   // Installed: PREFIX/share/zantor beside PREFIX/share/doc/zantor; a build: SOURCE/assets.
   std::error_code ec;
-  const fs::path assets = fs::absolute(engine.options().assetDir, ec).lexically_normal();
+  const fs::path assets = fs::absolute(assetDir, ec).lexically_normal();
   const fs::path share = assets.parent_path();
   for (const fs::path& dir : {share / "doc" / "zantor", share})
     for (const char* name : {"README.md", "LICENSE"})
