@@ -36,7 +36,8 @@ test: deps
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
-# targets of docs/performance.md against the medians.
+# targets of docs/performance.md against the medians, each a share of an anchor measured in the
+# same run. Missed targets are shown in the table; the exit status says only whether all ran.
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
