@@ -26,6 +26,8 @@ RunLog::RunLog(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine
 RunLog::~RunLog() {
   zt::setLogSinks({});
   zt::setWarningSinks({});
+  if (file_ && !file_->flush())
+    std::cerr << "zantor: cannot write the log " << path_.string() << " (" << file_->error() << ")\n";
 }
 
 void RunLog::keepIn(const std::filesystem::path& dataDir, bool owned) {
@@ -39,12 +41,6 @@ void RunLog::keepIn(const std::filesystem::path& dataDir, bool owned) {
   }
   held_.clear();
   held_.shrink_to_fit();
-}
-
-void RunLog::finish() {
-  if (file_ && !file_->flush())
-    std::cerr << "zantor: cannot write the log " << path_.string() << " (" << file_->error() << ")\n";
-  file_.reset();
 }
 
 void RunLog::toFile(std::string_view line) {

@@ -24,6 +24,9 @@ class RunLog {
   /// Installs the sinks. Lines are held until `keepIn` says whether the data directory is the
   /// run's to write in.
   RunLog(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine, bool verbose);
+  /// Takes the sinks down and writes the rest of the log file; a failure to write it is one line
+  /// on stderr (the run's exit code stays as it was: the log is for whoever looks into a
+  /// problem, not the run's result).
   ~RunLog();
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
@@ -32,10 +35,6 @@ class RunLog {
   /// held so far, when `owned`; a run that does not own the directory writes nothing there and
   /// drops them.
   void keepIn(const std::filesystem::path& dataDir, bool owned);
-  /// Writes what is buffered; a failure is one line on stderr (the run goes on, its exit code as
-  /// it was: the log is for whoever looks into a problem, not the run's result).
-  void finish();
-
  private:
   void toFile(std::string_view line);
 

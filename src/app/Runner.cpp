@@ -248,7 +248,6 @@ int runGame(const RunOptions& options) {
   };
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
-  runLog.finish();
   engine->onFrameEnd = nullptr;
   if (windowSettings) windowSettings->remember();
   windowSettings.reset();

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 /// The game's assets with a one-object "game" scene, so leaving the menu needs no maze. They are laid
 /// out as installed, in share/zantor, with nothing in share/doc/zantor.
 struct MenuAssets {
-  MenuAssets() : dir(root.path() / "share" / "zantor") {
+  MenuAssets() : dir{root.path() / "share" / "zantor"} {
     fs::create_directories(dir.path());
     fs::path real = ZANTOR_ASSET_DIR;
     for (const auto& entry : fs::directory_iterator(real))
