@@ -24,10 +24,11 @@ using Values = std::map<std::string, std::variant<int32_t, std::string>>;
 
 /// What the store must make of a settings file.
 struct Expected {
-  bool usable = false;      ///< read as settings rather than kept aside whole
-  bool valuesKnown = false; ///< the document library could read it too (it refuses numbers beyond a double)
-  Values values;            ///< the members the store can hold
-  std::vector<std::string> keptAside;  ///< the members whose values it cannot hold
+  bool usable = false;  ///< read as settings rather than kept aside whole
+  /// The members the store can hold and those it cannot; both empty when the document library
+  /// cannot read the file (it refuses numbers beyond a double) and only `usable` is known.
+  Values values;
+  std::vector<std::string> keptAside;
 };
 
 /// Whether a JSON text is one object, as the store's own reader sees it.
@@ -57,7 +58,7 @@ Expected expectedValues(std::string_view text) {
     return out;
   }
   if (!doc.is_object()) return out;
-  out.usable = out.valuesKnown = true;
+  out.usable = true;
   for (auto& [key, value] : doc.items()) {
     if (value.is_number_unsigned() && value.get<uint64_t>() <= INT32_MAX) {
       out.values[key] = static_cast<int32_t>(value.get<uint64_t>());

@@ -35,6 +35,7 @@ class RunLog {
   /// held so far, when `owned`; a run that does not own the directory writes nothing there and
   /// drops them.
   void keepIn(const std::filesystem::path& dataDir, bool owned);
+
  private:
   void toFile(std::string_view line);
 

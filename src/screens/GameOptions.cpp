@@ -17,7 +17,7 @@ int storedInt(const zt::StoredSettings& settings, const char* key, int low, int 
   if (value >= low && value <= high) return value;
   int kept = value < low ? low : high;
   zt::warn("Stored setting \"" + std::string(key) + "\" is " + std::to_string(value) + ", not " + std::to_string(low) +
-          " to " + std::to_string(high) + "; " + std::to_string(kept) + " is used");
+           " to " + std::to_string(high) + "; " + std::to_string(kept) + " is used");
   return kept;
 }
 

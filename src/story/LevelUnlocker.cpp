@@ -25,7 +25,7 @@ int32_t readLevelsUnlocked(zt::StoredSettings& settings) {
   std::string aside = settings.keepAside(kKey);
   std::string shown = isInteger ? std::to_string(value) : zt::quotedText(settings.getString(kKey), '"');
   zt::warn("Stored \"" + std::string(kKey) + "\" is " + shown + ", not a level count; kept as \"" + aside +
-          "\", read as 1");
+           "\", read as 1");
   settings.setInt(kKey, 1);
   settings.save();
   return 1;

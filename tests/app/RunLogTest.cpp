@@ -44,8 +44,8 @@ TEST(RunLog, LinesGoToTheLogFileAndTheTraceAndWarningsToStderr) {
 
 TEST(RunLog, ThePreviousRunsLogIsKeptAsOld) {
   zt::test::TempDir dir;
-  const std::vector<std::string> args = {ZANTOR_BINARY, "--headless", "--scene", "game", "--frames", "3",
-                                         "--data-dir", dir.path().string()};
+  const std::vector<std::string> args = {ZANTOR_BINARY, "--headless", "--scene",    "game",
+                                         "--frames",    "3",          "--data-dir", dir.path().string()};
   ASSERT_EQ(zt::test::runChild(args).exitCode, 0);
   const std::string before = zt::test::readFile(dir.path() / "zantor.log");
   ASSERT_FALSE(before.empty());

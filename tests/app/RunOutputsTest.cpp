@@ -58,11 +58,14 @@ TEST(RunOutputs, ADataDirectoryThatCannotBeMadeIsOneLine) {
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     std::string line;
   } cases[] = {
-      {{game, "--headless", "--frames", "1", "--data-dir", tooLong}, {},
+      {{game, "--headless", "--frames", "1", "--data-dir", tooLong},
+       {},
        "zantor: the data directory " + tooLong + " cannot be created (File name too long)\n"},
-      {{game, "--headless", "--frames", "1"}, {{"XDG_DATA_HOME", tooLong}},
+      {{game, "--headless", "--frames", "1"},
+       {{"XDG_DATA_HOME", tooLong}},
        "zantor: the data directory " + tooLong + "/zantor cannot be created (File name too long)\n"},
-      {{game, "--headless", "--frames", "1", "--data-dir", underAFile}, {},
+      {{game, "--headless", "--frames", "1", "--data-dir", underAFile},
+       {},
        "zantor: the data directory " + underAFile + " cannot be created (Not a directory)\n"},
   };
   for (const Case& c : cases) {
@@ -70,8 +73,8 @@ TEST(RunOutputs, ADataDirectoryThatCannotBeMadeIsOneLine) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err, c.line);
   }
-  zt::test::ChildResult check = zt::test::runChild(
-      {ZANTOR_LEVEL_CHECK_BINARY, ZANTOR_ASSET_DIR "/scenes/level1.json"}, {dir.path(), {{"TMPDIR", dir.path() / "file"}}});
+  zt::test::ChildResult check = zt::test::runChild({ZANTOR_LEVEL_CHECK_BINARY, ZANTOR_ASSET_DIR "/scenes/level1.json"},
+                                                   {dir.path(), {{"TMPDIR", dir.path() / "file"}}});
   EXPECT_EQ(check.exitCode, 0) << check.err;
 }
 
@@ -84,8 +87,18 @@ TEST(RunOutputs, AWriteTheDiskRefusesIsOneLineAndExitOne) {
   const std::string trace = (dir.path() / "trace.jsonl").string();
   const std::string shot = (dir.path() / "shot.png").string();
   auto run = [&](const std::string& fileSizeLimit, const std::string& data, std::vector<std::string> outputs) {
-    std::vector<std::string> args = {"/usr/bin/prlimit", "--fsize=" + fileSizeLimit, game, "--headless", "--scene",
-                                     "game", "--seed", "1", "--frames", "300", "--data-dir", (dir.path() / data).string()};
+    std::vector<std::string> args = {"/usr/bin/prlimit",
+                                     "--fsize=" + fileSizeLimit,
+                                     game,
+                                     "--headless",
+                                     "--scene",
+                                     "game",
+                                     "--seed",
+                                     "1",
+                                     "--frames",
+                                     "300",
+                                     "--data-dir",
+                                     (dir.path() / data).string()};
     args.insert(args.end(), outputs.begin(), outputs.end());
     return zt::test::runChild(args, {dir.path(), {}});
   };
@@ -97,8 +110,12 @@ TEST(RunOutputs, AWriteTheDiskRefusesIsOneLineAndExitOne) {
       {"65536", {"--trace", trace}, "zantor: cannot write the trace " + trace + " (File too large)\n"},
       {"4096", {"--screenshot", shot}, "zantor: cannot write the screenshot " + shot + " (File too large)\n"},
       {"unlimited", {"--trace", "/dev/full"}, "zantor: cannot write the trace /dev/full (No space left on device"},
-      {"unlimited", {"--screenshot", "/dev/full"}, "zantor: cannot write the screenshot /dev/full (No space left on device)\n"},
-      {"unlimited", {"--record", "/dev/full"}, "zantor: cannot write the recording /dev/full (No space left on device)\n"},
+      {"unlimited",
+       {"--screenshot", "/dev/full"},
+       "zantor: cannot write the screenshot /dev/full (No space left on device)\n"},
+      {"unlimited",
+       {"--record", "/dev/full"},
+       "zantor: cannot write the recording /dev/full (No space left on device)\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -117,10 +134,10 @@ TEST(RunOutputs, AWriteTheDiskRefusesIsOneLineAndExitOne) {
   // Stored settings that cannot be saved: the store's one line, and exit 1. The program's output
   // goes through a pipe, which no file size limit holds.
   const std::string data = (dir.path() / "settings").string();
-  zt::test::ChildResult r = zt::test::runChild(
-      {"/bin/bash", "-c", "set -o pipefail; /usr/bin/prlimit --fsize=40 \"$@\" 2>&1 | cat", "bash", game,
-       "--headless", "--scene", "game", "--seed", "1", "--frames", "30", "--data-dir", data},
-      {dir.path(), {}});
+  zt::test::ChildResult r =
+      zt::test::runChild({"/bin/bash", "-c", "set -o pipefail; /usr/bin/prlimit --fsize=40 \"$@\" 2>&1 | cat", "bash",
+                          game, "--headless", "--scene", "game", "--seed", "1", "--frames", "30", "--data-dir", data},
+                         {dir.path(), {}});
   EXPECT_EQ(r.exitCode, 1);
   const std::string line = "Could not save stored settings to " + data + "/settings.json\n";
   EXPECT_NE(r.out.find(line), std::string::npos) << r.out;

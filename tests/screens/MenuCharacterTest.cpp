@@ -25,8 +25,10 @@ TEST(MenuCharacter, StepsThroughItsPicturesWhateverTheFrameTime) {
     runner.frameSeconds = seconds;
     zt::Engine::current().runCreateHooks(o);
     t.frames(31);
-    if (shown) EXPECT_EQ(image.frame, shown);
-    else EXPECT_FALSE(image.frame.empty());
+    if (shown)
+      EXPECT_EQ(image.frame, shown);
+    else
+      EXPECT_FALSE(image.frame.empty());
   }
 }
 

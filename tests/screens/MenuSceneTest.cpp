@@ -156,8 +156,9 @@ TEST_F(MenuScene, SourceCodeWithNoPageConfiguredOpensTheInstalledReadme) {
   boot();
   Engine::current().input().click("Menu Canvas/Buttons/Source Code");
   t->frames(1);
-  EXPECT_TRUE(t->logs.has("No source-code page is configured (menu.sourceCodeUrl), and no README is installed to show "
-                          "instead"));
+  EXPECT_TRUE(
+      t->logs.has("No source-code page is configured (menu.sourceCodeUrl), and no README is installed to show "
+                  "instead"));
 }
 
 TEST_F(MenuScene, QuitPostsTheSessionRecordLogsOutAndEndsAtOnce) {

@@ -52,7 +52,8 @@ TEST(AdManager, InterstitialShowsOnlyOnceLoadedAndOnlyOnce) {
   EXPECT_TRUE(s.t.logs.has("HandleAdOpened event received"));
   std::vector<std::string> shown;
   for (Text* text : find("Ad Interstitial")->getInChildren<Text>()) shown.push_back(text->text());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "Zantor\nSix story levels await\nPress STORY on the menu"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Zantor\nSix story levels await\nPress STORY on the menu"),
+            shown.end());
   for (const std::string& text : shown) EXPECT_EQ(text.find("Test"), std::string::npos) << text;
 
   Engine::current().input().click("Ad Interstitial/Close");

@@ -31,16 +31,17 @@ const Row& rowOf(const std::vector<Row>& rows, const std::string& start) {
 
 /// The figures of a run, with its anchors `slower` times what they took where the targets were set.
 Json output(double slower) {
-  return {{"benchmarks",
-           {run("BM_GameSceneFrameAllMoving", 9000, "ns", "mean"), run("BM_GameSceneFrameAllMoving", 9500, "ns", "median"),
-            run("BM_GameSceneFrameAllMovingTraced", 0.025, "ms"), run("BM_FrameWithGhosts/4", 5, "us"),
-            run("BM_FrameWithGhosts/40", 41, "us"), run("BM_FrameWithGhosts/100", 101, "us"),
-            run("BM_FrameWithGhosts/400", 405, "us"), run("BM_RecordOneRun/100000", 1.5, "ms"),
-            run("BM_RenderGameFrame/1280/720", 700, "us"), run("BM_SearchCornerToCorner/fast/0", 2, "ms"),
-            run("BM_SearchCornerToCorner/plain/0", 60 * slower, "ms"), run("BM_FrameBufferMemset/1280/720", 30 * slower, "us"),
-            run("BM_CopyStoredText/100000", 0.05 * slower, "ms"),
-            run("BM_LoadGameSceneWithStoredTable/10", 1, "ms", "", {{"peak_MB", 0.5}, {"kept_MB", 0.4}}),
-            run("BM_LoadGameSceneWithStoredTable/100000", 21, "ms", "", {{"peak_MB", 16.5}, {"kept_MB", 9.4}})}}};
+  return {
+      {"benchmarks",
+       {run("BM_GameSceneFrameAllMoving", 9000, "ns", "mean"), run("BM_GameSceneFrameAllMoving", 9500, "ns", "median"),
+        run("BM_GameSceneFrameAllMovingTraced", 0.025, "ms"), run("BM_FrameWithGhosts/4", 5, "us"),
+        run("BM_FrameWithGhosts/40", 41, "us"), run("BM_FrameWithGhosts/100", 101, "us"),
+        run("BM_FrameWithGhosts/400", 405, "us"), run("BM_RecordOneRun/100000", 1.5, "ms"),
+        run("BM_RenderGameFrame/1280/720", 700, "us"), run("BM_SearchCornerToCorner/fast/0", 2, "ms"),
+        run("BM_SearchCornerToCorner/plain/0", 60 * slower, "ms"),
+        run("BM_FrameBufferMemset/1280/720", 30 * slower, "us"), run("BM_CopyStoredText/100000", 0.05 * slower, "ms"),
+        run("BM_LoadGameSceneWithStoredTable/10", 1, "ms", "", {{"peak_MB", 0.5}, {"kept_MB", 0.4}}),
+        run("BM_LoadGameSceneWithStoredTable/100000", 21, "ms", "", {{"peak_MB", 16.5}, {"kept_MB", 9.4}})}}};
 }
 
 TEST(BenchTable, MediansAgainstSharesOfTheirAnchorsDecideEachRow) {

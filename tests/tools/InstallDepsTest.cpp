@@ -31,12 +31,13 @@ std::vector<std::string> aptCalls(const std::string& set, bool listsLocked = fal
   writeProgram(bin / "id", "#!/bin/sh\necho 0\n");
   writeProgram(bin / "sleep", "#!/bin/sh\nexit 0\n");
   const fs::path calls = dir.path() / "calls";
-  writeProgram(bin / "apt-get",
-               "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n" +
-                   (listsLocked ? "case \"$*\" in *update*) [ -e '" + (dir.path() / "once").string() +
-                                      "' ] || { touch '" + (dir.path() / "once").string() +
-                                      "'; echo 'E: Could not get lock /var/lib/apt/lists/lock' >&2; exit 100; } ;; esac\n"
-                                : ""));
+  writeProgram(
+      bin / "apt-get",
+      "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n" +
+          (listsLocked ? "case \"$*\" in *update*) [ -e '" + (dir.path() / "once").string() + "' ] || { touch '" +
+                             (dir.path() / "once").string() +
+                             "'; echo 'E: Could not get lock /var/lib/apt/lists/lock' >&2; exit 100; } ;; esac\n"
+                       : ""));
   std::vector<std::string> args = {"/bin/bash", ZANTOR_SOURCE_DIR "/scripts/install-deps.sh"};
   if (!set.empty()) args.push_back(set);
   zt::test::ChildResult r = zt::test::runChild(args, {dir.path(), {{"PATH", bin.string() + ":/usr/bin:/bin"}}});

@@ -78,8 +78,10 @@ struct Anchor {
 
 Row relative(std::string figure, std::optional<double> value, const Anchor& anchor, double times,
              const std::function<std::string(double)>& show, bool asShare = false) {
-  std::string rule = asShare ? "<= " + anchor.name + " / " + fixed(1 / times, 0) : "<= " + fixed(times, 0) + " x " + anchor.name;
-  if (!anchor.microseconds) return Row{std::move(figure), rule, value ? show(*value) : "not measured", Row::Verdict::Unknown};
+  std::string rule =
+      asShare ? "<= " + anchor.name + " / " + fixed(1 / times, 0) : "<= " + fixed(times, 0) + " x " + anchor.name;
+  if (!anchor.microseconds)
+    return Row{std::move(figure), rule, value ? show(*value) : "not measured", Row::Verdict::Unknown};
   double limit = *anchor.microseconds * times;
   Row row = compare(std::move(figure), rule + " (" + show(limit) + ")", value, limit, show);
   return row;
@@ -132,8 +134,8 @@ std::vector<Row> rows(const Results& r) {
   for (auto [figure, anchor] : {std::pair{"anchor: one plain A* search, 256 x 256, 4 neighbours", &search},
                                 std::pair{"anchor: memset of a 1280 x 720 frame buffer", &fill},
                                 std::pair{"anchor: copying the text of 100,000 stored rows", &copy}})
-    out.push_back(Row{figure, "(" + anchor->name + ")", anchor->microseconds ? micro(*anchor->microseconds) : "not measured",
-                      Row::Verdict::None});
+    out.push_back(Row{figure, "(" + anchor->name + ")",
+                      anchor->microseconds ? micro(*anchor->microseconds) : "not measured", Row::Verdict::None});
 
   for (auto [figure, arg] : {std::pair{"one search corner to corner, 4 neighbours", "0"},
                              std::pair{"one search corner to corner, with diagonals", "1"}}) {
@@ -146,15 +148,15 @@ std::vector<Row> rows(const Results& r) {
     }
     out.push_back(row);
   }
-  out.push_back(relative("frame of 100 A* pursuers", r.microseconds("BM_FrameOfHundredPursuers"), search, 1.0 / 30,
-                         micro, true));
+  out.push_back(
+      relative("frame of 100 A* pursuers", r.microseconds("BM_FrameOfHundredPursuers"), search, 1.0 / 30, micro, true));
 
   out.push_back(relative("classic frame, all actors moving", r.microseconds("BM_GameSceneFrameAllMoving"), search,
                          1.0 / 6000, micro, true));
   out.push_back(relative("the same with the trace written", r.microseconds("BM_GameSceneFrameAllMovingTraced"), search,
                          1.0 / 3000, micro, true));
-  out.push_back(
-      relative("frame with 400 moving ghosts", r.microseconds("BM_FrameWithGhosts/400"), search, 1.0 / 100, micro, true));
+  out.push_back(relative("frame with 400 moving ghosts", r.microseconds("BM_FrameWithGhosts/400"), search, 1.0 / 100,
+                         micro, true));
 
   // Constant cost per added actor: the cost of each ghost added to the four, taken over the whole
   // range, is within a quarter of what it is over the first step.
@@ -184,8 +186,8 @@ std::vector<Row> rows(const Results& r) {
       out.push_back(row);
     }
   }
-  out.push_back(
-      relative("recording one finished run, 100,000 stored rows", r.microseconds("BM_RecordOneRun/100000"), copy, 40, micro));
+  out.push_back(relative("recording one finished run, 100,000 stored rows", r.microseconds("BM_RecordOneRun/100000"),
+                         copy, 40, micro));
 
   const std::string longLoad = "BM_LoadGameSceneWithStoredTable/100000",
                     shortLoad = "BM_LoadGameSceneWithStoredTable/10";
@@ -219,9 +221,9 @@ std::string format(const std::vector<Row>& rows) {
   for (size_t i = 0; i < all.size(); ++i) {
     const Row& row = all[i];
     std::string verdict = i == 0 || row.verdict == Row::Verdict::None ? ""
-                          : row.verdict == Row::Verdict::Met    ? "ok"
-                          : row.verdict == Row::Verdict::Missed ? "MISSED"
-                                                                : "?";
+                          : row.verdict == Row::Verdict::Met          ? "ok"
+                          : row.verdict == Row::Verdict::Missed       ? "MISSED"
+                                                                      : "?";
     std::string line =
         pad(row.figure, figure) + "  " + pad(row.target, target) + "  " + pad(row.measured, measured) + "  " + verdict;
     while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -52,7 +52,9 @@ bool mightBeHuge(std::string_view token) {
   return exponent.size() > 3 || (exponent.size() == 3 && exponent > "300");
 }
 
-bool numberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+bool numberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
 
 /// The numbers of `text` (outside strings) that might be beyond a double.
 HugeNumbers findHugeNumbers(std::string_view text) {

@@ -78,7 +78,8 @@ bool LineFile::flush() {
     size_t lineFeed = buffer_.rfind('\n', done - 1);
     if (lineFeed != std::string::npos) whole = lineFeed + 1;
   }
-  if (::ftruncate(fd_, written_ + static_cast<long long>(whole)) != 0) error_ += ", and its last line could not be cut off";
+  if (::ftruncate(fd_, written_ + static_cast<long long>(whole)) != 0)
+    error_ += ", and its last line could not be cut off";
   buffer_.clear();
   return false;
 }

@@ -66,7 +66,9 @@ class TopMembers : public JsonHandler {
     else
       scalar(quoted(value));
   }
-  void signedInteger(int64_t value) override { integer(value >= INT32_MIN && value <= INT32_MAX, value, std::to_string(value)); }
+  void signedInteger(int64_t value) override {
+    integer(value >= INT32_MIN && value <= INT32_MAX, value, std::to_string(value));
+  }
   void unsignedInteger(uint64_t value) override {
     bool fits = value <= static_cast<uint64_t>(INT32_MAX);
     integer(fits, fits ? static_cast<int64_t>(value) : 0, std::to_string(value));
@@ -167,7 +169,9 @@ std::optional<std::string> parseInto(std::string& text, Values& out, std::vector
     for (int n = 1; aside.empty() || top.members.count(aside) || out.count(aside); ++n)
       aside = key + ".unreadable-" + std::to_string(n);
     out[aside] = std::move(member.text);
-    kept.push_back({key, aside, member.kind == Kind::Integer ? "is out of the 32-bit range" : "is neither an integer nor a string"});
+    kept.push_back(
+        {key, aside,
+         member.kind == Kind::Integer ? "is out of the 32-bit range" : "is neither an integer nor a string"});
   }
   return std::nullopt;
 }
@@ -272,7 +276,7 @@ void StoredSettings::lockDataDir() {
   lockFd_ = -1;
   readOnly_ = heldElsewhere_ = true;
   warn("Data directory " + oneLine(dir.string()) +
-      " is in use by another Zantor; this run keeps its settings and scores unsaved");
+       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
 void StoredSettings::readFile() {
@@ -287,8 +291,8 @@ void StoredSettings::readFile() {
   if (!problem) problem = parseInto(text, values_, kept);
   if (!problem) {
     for (const KeptAside& k : kept)
-      warn("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " +
-          k.problem + "; kept as " + quotedText(k.aside, '"'));
+      warn("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " + k.problem +
+           "; kept as " + quotedText(k.aside, '"'));
     return;
   }
   values_.clear();

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <system_error>
 
-
 #ifndef ZANTOR_HOMEPAGE
 #define ZANTOR_HOMEPAGE ""
 #endif

@@ -103,7 +103,8 @@ void LocalAdProvider::load(AdFormat format, const std::string& unitId, const AdR
   }
   // The stand-in has no advertisers: it shows the game's own promotions, one after another in
   // the order they are listed (never at random, so a replay shows the same ones).
-  const std::vector<std::string_view>& promotions = format == AdFormat::Banner ? kBannerPromotions : kFullScreenPromotions;
+  const std::vector<std::string_view>& promotions =
+      format == AdFormat::Banner ? kBannerPromotions : kFullScreenPromotions;
   AdCreative creative;
   creative.headline = std::string(promotions[static_cast<size_t>(requested_[k] - 1) % promotions.size()]);
   queue_.post(Engine::current().frame() + 1, [done = std::move(done), creative, error] {

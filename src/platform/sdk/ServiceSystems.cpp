@@ -20,7 +20,8 @@ namespace {
 bool analyticsWanted(const Config& config) {
   std::string value = config.get("analytics.enabled", "true");
   if (value == "true") return true;
-  if (value != "false") warn("Setting analytics.enabled must be true or false, not " + quotedText(value, '"') + "; analytics stays off");
+  if (value != "false")
+    warn("Setting analytics.enabled must be true or false, not " + quotedText(value, '"') + "; analytics stays off");
   return false;
 }
 

@@ -534,7 +534,8 @@ SDL_RWops* openStringStream(std::string& out) {
   };
   stream->seek = [](SDL_RWops* s, Sint64 offset, int whence) -> Sint64 {
     // Only "where am I" can be answered by a stream that only grows.
-    if (offset == 0 && whence == RW_SEEK_CUR) return static_cast<Sint64>(static_cast<std::string*>(s->hidden.unknown.data1)->size());
+    if (offset == 0 && whence == RW_SEEK_CUR)
+      return static_cast<Sint64>(static_cast<std::string*>(s->hidden.unknown.data1)->size());
     return SDL_SetError("a string stream cannot seek");
   };
   stream->close = [](SDL_RWops* s) -> int {

@@ -79,10 +79,9 @@ TEST(JsonReader, TellsNumbersBySignSizeAndForm) {
   Events events;
   ASSERT_TRUE(
       zt::readJson(R"([0,-5,4294967296,-4294967296,18446744073709551615,18446744073709551616,1.5,2e3])", events));
-  EXPECT_EQ(events.seen,
-            (std::vector<std::string>{"[", "unsigned 0", "signed -5", "unsigned 4294967296", "signed -4294967296",
-                                      "unsigned 18446744073709551615", "number 18446744073709551616", "number 1.5",
-                                      "number 2e3", "]"}));
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"[", "unsigned 0", "signed -5", "unsigned 4294967296",
+                                                   "signed -4294967296", "unsigned 18446744073709551615",
+                                                   "number 18446744073709551616", "number 1.5", "number 2e3", "]"}));
 }
 
 // A number beyond the double range is valid JSON: it is told as written, and what follows it is
@@ -92,9 +91,9 @@ TEST(JsonReader, NumbersBeyondADoubleAreToldAsWritten) {
   const std::string text = "[1e999,-1E+0400,\"1e999\"," + digits + ",2.5e-999,{\"k\":true}]";
   Events events;
   ASSERT_TRUE(zt::readJson(text, events));
-  EXPECT_EQ(events.seen, (std::vector<std::string>{"[", "number 1e999", "number -1E+0400", "string 1e999",
-                                                   "number " + digits, "number 2.5e-999", "{", "key k",
-                                                   "literal true", "}", "]"}));
+  EXPECT_EQ(events.seen,
+            (std::vector<std::string>{"[", "number 1e999", "number -1E+0400", "string 1e999", "number " + digits,
+                                      "number 2.5e-999", "{", "key k", "literal true", "}", "]"}));
   std::string copy = "\xEF\xBB\xBF" + text;
   Events inPlace;
   ASSERT_TRUE(zt::readJsonInPlace(copy, inPlace));

@@ -57,7 +57,8 @@ TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
       {"{\"highscoreTable\": ", "not valid JSON"},
       {"[1, 2]", "not a JSON object"},
       // Deep enough to run a recursive reader's stack out.
-      {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "nests deeper than 256 levels (byte 261)"},
+      {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "nests deeper than 256 levels (byte 261)"},
   };
   for (auto& c : cases) {
     test::TempDir dir;
@@ -98,7 +99,8 @@ TEST(StoredSettings, ABadValueCostsOnlyItsOwnKey) {
     StoredSettings s(dir.path());
     ASSERT_EQ(logs.lines.size(), 1u);
     EXPECT_EQ(logs.lines[0], "Stored settings " + (dir.path() / "settings.json").string() +
-                                 ": the value of \"LevelsUnlocked\" " + problem + "; kept as \"LevelsUnlocked.unreadable-2\"");
+                                 ": the value of \"LevelsUnlocked\" " + problem +
+                                 "; kept as \"LevelsUnlocked.unreadable-2\"");
     EXPECT_FALSE(s.hasKey("LevelsUnlocked"));
     EXPECT_EQ(s.getString("LevelsUnlocked.unreadable-2"), value);
     EXPECT_EQ(s.getString("LevelsUnlocked.unreadable-1"), "earlier");
@@ -109,7 +111,8 @@ TEST(StoredSettings, ABadValueCostsOnlyItsOwnKey) {
     s.setInt("LevelsUnlocked", 1);
     ASSERT_TRUE(s.save());
     ASSERT_TRUE(s.flush());
-    EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"LevelsUnlocked.unreadable-2\": " + nlohmann::json(value).dump()),
+    EXPECT_NE(test::readFile(dir.path() / "settings.json")
+                  .find("\"LevelsUnlocked.unreadable-2\": " + nlohmann::json(value).dump()),
               std::string::npos);
   }
 }

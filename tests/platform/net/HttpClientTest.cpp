@@ -116,10 +116,10 @@ TEST(HttpClient, ARedirectToPlainHttpElsewhereIsNotFollowed) {
     r.status = 307;
     r.set_header("Location", elsewhere + "/stats");
   });
-  loopback.server().Get("/away", [&](const httplib::Request&, httplib::Response& r) {
-    r.set_redirect(elsewhere + "/stats");
-  });
-  loopback.server().Get("/here", [](const httplib::Request&, httplib::Response& r) { r.set_content("here", "text/plain"); });
+  loopback.server().Get("/away",
+                        [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(elsewhere + "/stats"); });
+  loopback.server().Get("/here",
+                        [](const httplib::Request&, httplib::Response& r) { r.set_content("here", "text/plain"); });
   const std::string base = loopback.start();
   loopback.server().Get("/local", [&](const httplib::Request&, httplib::Response& r) {
     r.set_redirect("http://localhost:" + std::to_string(loopback.port()) + "/here");
