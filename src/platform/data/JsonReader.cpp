@@ -52,6 +52,29 @@ bool mightBeHuge(std::string_view token) {
   return exponent.size() > 3 || (exponent.size() == 3 && exponent > "300");
 }
 
+/// Whether `token` is a number as RFC 8259 writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+/// Only such a number is covered; anything else stays for the reader to refuse.
+bool isJsonNumber(std::string_view token) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0')
+    ++i;
+  else if (!digits())
+    return false;
+  if (i < token.size() && token[i] == '.' && (++i, !digits())) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == token.size();
+}
+
 bool numberCharacter(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
@@ -74,7 +97,7 @@ HugeNumbers findHugeNumbers(std::string_view text) {
       size_t end = i;
       while (end < text.size() && numberCharacter(text[end])) ++end;
       std::string_view token = text.substr(i, end - i);
-      if (mightBeHuge(token)) huge.push_back({index, i, std::string(token)});
+      if (mightBeHuge(token) && isJsonNumber(token)) huge.push_back({index, i, std::string(token)});
       ++index;
       i = end - 1;
     }

@@ -35,6 +35,12 @@ TEST(JsonReader, AcceptsExactlyWhatADocumentParseAccepts) {
       "\"caf\xC3\xA9\"",
       "-0",
       "1e400",
+      // Beyond a double and not numbers at all: still refused.
+      "[1e999e5]",
+      "[01e999]",
+      "[-1e999.5]",
+      "[1.e999]",
+      "[-e999]",
       "",
       "{",
       R"({"a":1,})",
