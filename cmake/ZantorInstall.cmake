@@ -9,6 +9,9 @@ set(ZANTOR_APP_ID "org.zantor.zantor")
 set(ZANTOR_RELEASE_DATE "2026-12-24")
 set(ZANTOR_HOMEPAGE "" CACHE STRING
   "The game's web page. The AppStream metainfo links it and shows the screenshot published there as screenshots/zantor-classic.png (the build makes it)")
+# The menu's source-code button opens it when no page is configured.
+set_source_files_properties(src/platform/net/ProjectPage.cpp PROPERTIES
+  COMPILE_DEFINITIONS "ZANTOR_HOMEPAGE=\"${ZANTOR_HOMEPAGE}\"")
 if(NOT ZANTOR_HOMEPAGE)
   message(STATUS "ZANTOR_HOMEPAGE is not set: the AppStream metainfo names no homepage and shows no screenshot")
 endif()

@@ -17,11 +17,15 @@
 #include "app/GameLoop.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
+#include "app/RunLog.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
 #include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
+#include "platform/data/OutputFile.h"
+#include "platform/data/StoredSettings.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/video/Window.h"
@@ -93,30 +97,15 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   engineOptions.debugDraw = options.debugDraw;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
-  if (!fs::is_directory(engineOptions.dataDir))
-    return StartError{"the data directory " + engineOptions.dataDir.string() + " cannot be created", 2};
+  std::error_code statusError;
+  if (!fs::is_directory(engineOptions.dataDir, statusError)) {
+    std::error_code why = ec ? ec : statusError;
+    return StartError{"the data directory " + zt::oneLine(engineOptions.dataDir.string()) + " cannot be created" +
+                          (why ? " (" + why.message() + ")" : ""),
+                      1};
+  }
   return std::nullopt;
 }
-
-// Logged lines go to the console (in lock-step, as records among the bot's) and, in order, to the
-// trace; the sinks are taken down with this.
-class LogSinks {
- public:
-  LogSinks(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine) {
-    std::vector<zt::LogSink> sinks;
-    if (lockstep)
-      sinks.push_back(
-          [lockstep, &engine](std::string_view line) { lockstep->logLine(engine ? engine->frame() : 0, line); });
-    else
-      sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
-    if (trace)
-      sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
-    zt::setLogSinks(std::move(sinks));
-  }
-  ~LogSinks() { zt::setLogSinks({}); }
-  LogSinks(const LogSinks&) = delete;
-  LogSinks& operator=(const LogSinks&) = delete;
-};
 
 // The start scene: the command line's, else the script's, else the build list's first.
 std::optional<StartError> startFirstScene(const RunOptions& options, const InputSource& source, zt::Engine& engine,
@@ -141,15 +130,17 @@ int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  if (recorder) {
-    std::ofstream out(*options.recordFile, std::ios::binary | std::ios::trunc);
-    out << recorder->text();
-    if (!out) {
-      std::cerr << "zantor: cannot write the recording " << *options.recordFile << "\n";
-      exitCode = exitCode ? exitCode : 1;
-    }
+  std::string reason;
+  if (recorder && !zt::writeWholeFile(*options.recordFile, recorder->text(), reason)) {
+    std::cerr << "zantor: cannot write the recording " << *options.recordFile << " (" << reason << ")\n";
+    exitCode = exitCode ? exitCode : 1;
   }
-  if (trace) trace->flush();
+  if (trace && !trace->flush()) {
+    std::cerr << "zantor: cannot write the trace " << *options.traceFile << " (" << trace->error() << ")\n";
+    exitCode = exitCode ? exitCode : 1;
+  }
+  // The line saying so is logged by the store.
+  if (!engine.settings().allSaved()) exitCode = exitCode ? exitCode : 1;
   return exitCode;
 }
 
@@ -171,9 +162,10 @@ int runGame(const RunOptions& options) {
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
   zt::Engine* enginePtr = nullptr;
-  LogSinks sinks(trace.get(), source.lockstep.get(), enginePtr);
+  RunLog runLog(trace.get(), source.lockstep.get(), enginePtr, options.verbose);
   auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
   enginePtr = engine.get();
+  runLog.keepIn(engineOptions.dataDir, engine->settings().ownsDataDir());
   {
     // Bad art stops the start with its one-line error instead of surfacing at the first draw.
     std::string error;

@@ -110,8 +110,9 @@ TEST(InstalledGame, ReadsTheConfigFolderAfterTheDataFolder) {
   std::ofstream(install.at("home/.config/zantor/config.json"))
       << R"({"menu.sourceCodeUrl": "https://new.example.org/"})";
   std::ofstream(install.at("click.txt")) << "# scene menu\n5 click Menu Canvas/Buttons/Source Code\n10 quit\n";
-  auto run =
-      runChild({install.usr("games/zantor").string(), "--headless", "--input", install.at("click.txt").string()}, setup);
+  auto run = runChild(
+      {install.usr("games/zantor").string(), "--headless", "--verbose", "--input", install.at("click.txt").string()},
+      setup);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("https://new.example.org/"), std::string::npos) << run.out << run.err;
   EXPECT_EQ(run.out.find("https://old.example.org/"), std::string::npos) << run.out;
