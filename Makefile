@@ -2,18 +2,20 @@
 # `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
 # libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages and the
 # .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
-# takes that install away again.
+# takes that install away again. `make web` builds the browser version into WEB_DIR (docs/web.md);
+# `make test` builds it too and plays it in Chromium.
 BUILD_DIR   ?= build
 TEST_DIR    ?= build-test
 BENCH_DIR   ?= build-bench
 CLANG_DIR   ?= build-clang
 PACKAGE_DIR ?= build-package
+WEB_DIR     ?= build-web
 PREFIX      ?= /usr/local
 BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clang-check fuzz package install uninstall clean
+.PHONY: deps build run test web bench clang-check fuzz package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,10 +27,20 @@ build: deps
 run: build
 	./$(BUILD_DIR)/zantor $(ARGS)
 
-test: deps
-	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF >/dev/null
+test: web
+	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF \
+	  -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The libraries built for the browser from Debian's sources (once, kept in WEB_DIR), then the game
+# with Debian's emscripten. Its JavaScript optimiser finds Debian's acorn only through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: deps
+	@./web/build-libs.sh $(WEB_DIR)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR)/game $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF \
+	  -DZANTOR_BENCH=OFF -DZANTOR_WEB_PREFIX=$(abspath $(WEB_DIR))/prefix -DZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR)/game -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
 # targets of docs/performance.md against the medians.
@@ -75,4 +87,4 @@ uninstall:
 	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(CLANG_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(CLANG_DIR) $(PACKAGE_DIR) $(WEB_DIR)

@@ -1,0 +1,83 @@
+// The browser's program. The page (web/page/page.js) turns its query into a command line, loads
+// the stored data and starts this; the run then goes a frame per animation frame of the browser,
+// which never lets a program keep a loop of its own.
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/GameSession.h"
+#include "app/RunOptions.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+std::unique_ptr<GameSession> session;
+
+// fixed=1: every animation frame is one 1/60 s step, as headless runs are (for traces and replays).
+EM_JS(int, pageAsksFixedStep, (), { return Module["zantorFixedStep"] ? 1 : 0; });
+
+// Tells the page the run is over (a quit, the script's end, a scene that failed) and its exit code.
+EM_JS(void, tellPageRunEnded, (int exitCode), {
+  if (Module["zantorRunEnded"]) Module["zantorRunEnded"](exitCode);
+});
+
+// A hidden tab gets no animation frames, so the frame that hears of it (a running game pauses, as
+// on the desktop when the window loses focus) runs at once.
+EM_JS(void, runAFrameWhenHidden, (), {
+  document.addEventListener("visibilitychange", function() {
+    if (document.hidden) Module["_zantor_hidden_frame"]();
+  });
+});
+
+void endRun(int exitCode) {
+  emscripten_cancel_main_loop();
+  int code = session->finish(exitCode);
+  session.reset();
+  tellPageRunEnded(code);
+}
+
+void animationFrame() {
+  if (!session) return;
+  if (std::optional<int> end = session->runFrame()) endRun(*end);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The frame number of the run (the page's `window.zantor.frame()`), -1 once it is over.
+EMSCRIPTEN_KEEPALIVE double zantor_frame() { return session ? static_cast<double>(session->engine().frame()) : -1; }
+
+/// Writes out the trace so far (before the page's `window.zantor.trace()` reads its file).
+EMSCRIPTEN_KEEPALIVE void zantor_flush_trace() {
+  if (session) session->flushTrace();
+}
+
+/// The page became hidden: one frame now, standing for no time, in which play is interrupted.
+EMSCRIPTEN_KEEPALIVE void zantor_hidden_frame() {
+  if (!session) return;
+  session->restartClock();
+  session->interruptNextFrame();
+  animationFrame();
+}
+}
+
+int main(int argc, char** argv) {
+  ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  if (parsed.exitCode) {
+    tellPageRunEnded(*parsed.exitCode);
+    return *parsed.exitCode;
+  }
+  parsed.options.fixedStep = pageAsksFixedStep() != 0;
+  int exitCode = 0;
+  session = GameSession::start(parsed.options, exitCode);
+  if (!session) {
+    tellPageRunEnded(exitCode);
+    return exitCode;
+  }
+  runAFrameWhenHidden();
+  // 0: the browser's own pace, one call per animation frame; main returns and the page lives on.
+  emscripten_set_main_loop(animationFrame, 0, false);
+  return 0;
+}
