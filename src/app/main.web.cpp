@@ -9,6 +9,8 @@
 #include "app/GameSession.h"
 #include "app/RunOptions.h"
 #include "platform/core/Engine.h"
+#include "screens/InGameScreens.h"
+#include "screens/ScoreManager.h"
 
 namespace {
 
@@ -52,6 +54,23 @@ EMSCRIPTEN_KEEPALIVE double zantor_frame() { return session ? static_cast<double
 /// Writes out the trace so far (before the page's `window.zantor.trace()` reads its file).
 EMSCRIPTEN_KEEPALIVE void zantor_flush_trace() {
   if (session) session->flushTrace();
+}
+
+/// The in-game screens' score submission of `name` and `score` to the score service (no screen of
+/// the game starts one), for the page's `window.zantor.postScore`; false outside a run's scene.
+EMSCRIPTEN_KEEPALIVE int zantor_post_score(const char* name, int score) {
+  auto* screens = session ? zt::findComponent<InGameScreens>() : nullptr;
+  if (!screens) return 0;
+  screens->startSequence(screens->AddScore(name, score));
+  return 1;
+}
+
+/// The score list request of the scene's score reader, for `window.zantor.readScores`.
+EMSCRIPTEN_KEEPALIVE int zantor_read_scores() {
+  auto* reader = session ? zt::findComponent<ScoreManager>() : nullptr;
+  if (!reader) return 0;
+  reader->startSequence(reader->ReadScoresFromDB());
+  return 1;
 }
 
 /// The page became hidden: one frame now, standing for no time, in which play is interrupted.

@@ -11,6 +11,18 @@
   const el = (id) => document.getElementById(id);
   const query = new URLSearchParams(window.location.search);
 
+  // The largest canvas of the game's 448 x 704 shape in whole CSS pixels: SDL makes its drawing
+  // buffer that size times the device pixel ratio, so a canvas pixel is exactly a screen pixel.
+  // Listening before SDL does, which reads this size on the same resize.
+  function fitCanvas() {
+    const canvas = el("canvas");
+    const width = Math.floor(Math.min(window.innerWidth, (window.innerHeight * 448) / 704));
+    canvas.style.width = width + "px";
+    canvas.style.height = Math.floor((width * 704) / 448) + "px";
+  }
+  fitCanvas();
+  window.addEventListener("resize", fitCanvas);
+
   /// Replaces the page with a message: a heading and lines of text.
   function showMessage(heading, ...lines) {
     const box = el("message");
@@ -129,6 +141,7 @@
     const args = ["--data-dir", DATA_DIR];
     if (query.has("scene")) args.push("--scene", query.get("scene"));
     if (query.has("seed")) args.push("--seed", query.get("seed"));
+    if (query.has("frames")) args.push("--frames", query.get("frames"));
     if (script) args.push("--input", script.file);
     if (query.get("trace") === "1") args.push("--trace", TRACE_FILE);
     return args;
@@ -170,6 +183,11 @@
       },
       /// The run's exit code once it is over, else null.
       exitCode: () => run.exitCode,
+      /// Starts the in-game screens' score submission (no screen of the game does); false when
+      /// the scene has none.
+      postScore: (name, score) => module.ccall("zantor_post_score", "number", ["string", "number"], [name, score]) === 1,
+      /// Starts the score reader's list request; false when the scene has none.
+      readScores: () => module._zantor_read_scores() === 1,
     };
   }
 
