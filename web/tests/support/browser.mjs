@@ -7,6 +7,9 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+/// A small desktop page for runs whose drawing nobody looks at: software WebGL draws a phone's
+/// 1170 x 2532 pixels slowly, and several runs at once share the machine.
+export const SMALL = { width: 448, height: 704, deviceScaleFactor: 1 };
 
 /// The chromium to run: $ZANTOR_CHROMIUM, else the first chromium on PATH.
 export function chromiumPath() {
@@ -58,11 +61,12 @@ export async function launchBrowser() {
   };
 }
 
-/// A phone-sized page in a browser context of its own, its console lines kept in `page.lines`.
-export async function openPhone(browser, { before } = {}) {
+/// A phone-sized page (or `viewport`) in a browser context of its own, its console lines kept in
+/// `page.lines`.
+export async function openPhone(browser, { before, viewport = PHONE } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
+  await page.emulate({ viewport, userAgent: await browser.userAgent() });
   page.lines = [];
   page.on("console", (message) => page.lines.push(message.text()));
   page.on("pageerror", (error) => page.lines.push("page error: " + error.message));
