@@ -15,7 +15,7 @@ BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test web bench clang-check fuzz package install uninstall clean
+.PHONY: deps build run test web web-bench bench clang-check fuzz package install uninstall clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -52,6 +52,13 @@ bench: deps
 	  $$b --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
 	      --benchmark_out=$(BENCH_DIR)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
+
+# The browser benchmark: the web build and the desktop's Release bench of the same frames.
+web-bench: web
+	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor bench_GameSceneBench
+	@ZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) ZANTOR_SOURCE_DIR=$(CURDIR) ZANTOR_BINARY=$(abspath $(BENCH_DIR))/zantor \
+	  ZANTOR_NATIVE_BENCH=$(abspath $(BENCH_DIR))/bench_GameSceneBench node web/bench/browser-bench.mjs
 
 # One clang build serves both: the whole tree (game, tools, tests, benchmarks) with -Wall -Wextra
 # -Werror, and the fuzz targets, all with AddressSanitizer, UBSan and libFuzzer's coverage.

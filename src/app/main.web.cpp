@@ -39,9 +39,19 @@ void endRun(int exitCode) {
   tellPageRunEnded(code);
 }
 
+// The moment the first frame is on the screen, in the page's time since navigation (the browser
+// benchmark's start-up figure).
+EM_JS(void, markFirstFrame, (), { Module["zantorFirstFrameMs"] = performance.now(); });
+
 void animationFrame() {
   if (!session) return;
-  if (std::optional<int> end = session->runFrame()) endRun(*end);
+  static bool first = true;
+  std::optional<int> end = session->runFrame();
+  if (first) {
+    first = false;
+    markFirstFrame();
+  }
+  if (end) endRun(*end);
 }
 
 }  // namespace
@@ -71,6 +81,23 @@ EMSCRIPTEN_KEEPALIVE int zantor_read_scores() {
   if (!reader) return 0;
   reader->startSequence(reader->ReadScoresFromDB());
   return 1;
+}
+
+/// Runs `count` frames of the game at once, each one tick, without drawing them, and returns the
+/// milliseconds they took: the browser benchmark's figure for the game's own work in a frame.
+EMSCRIPTEN_KEEPALIVE double zantor_time_frames(int count) {
+  if (!session) return -1;
+  zt::Engine& engine = session->engine();
+  auto frameEnd = std::move(engine.onFrameEnd);
+  engine.onFrameEnd = nullptr;
+  double start = emscripten_get_now();
+  for (int i = 0; i < count; ++i) {
+    engine.input().beginFrame();
+    engine.runFrame(zt::GameClock::kStep);
+  }
+  double elapsed = emscripten_get_now() - start;
+  engine.onFrameEnd = std::move(frameEnd);
+  return elapsed;
 }
 
 /// The page became hidden: one frame now, standing for no time, in which play is interrupted.

@@ -62,13 +62,18 @@ T valueOf(const std::string& digits, int exponent) {
 }
 
 // The plain form std::to_chars chooses: fixed or scientific, whichever is shorter (fixed on a tie).
-inline std::string plainForm(const std::string& digits, int exponent) {
+// A whole number written fixed spends no more characters on its exact digits than on zeros after
+// the shortest ones, so it is written exactly, as the nearest of the texts that long.
+template <typename T>
+std::string plainForm(T magnitude, const std::string& digits, int exponent) {
   const int n = static_cast<int>(digits.size());
   std::string fixed;
   if (exponent <= 0) {
     fixed = "0." + std::string(static_cast<size_t>(-exponent), '0') + digits;
   } else if (exponent >= n) {
-    fixed = digits + std::string(static_cast<size_t>(exponent - n), '0');
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
+    fixed = whole;
   } else {
     fixed = digits.substr(0, static_cast<size_t>(exponent)) + "." + digits.substr(static_cast<size_t>(exponent));
   }
@@ -115,7 +120,7 @@ std::to_chars_result toCharsShortest(char* first, char* last, T value) {
       }
     }
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    text = (value < 0 ? "-" : "") + detail::plainForm(digits, exponent);
+    text = (value < 0 ? "-" : "") + detail::plainForm(magnitude, digits, exponent);
   }
   if (static_cast<size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
   std::memcpy(first, text.data(), text.size());

@@ -188,6 +188,10 @@
       postScore: (name, score) => module.ccall("zantor_post_score", "number", ["string", "number"], [name, score]) === 1,
       /// Starts the score reader's list request; false when the scene has none.
       readScores: () => module._zantor_read_scores() === 1,
+      /// Runs `count` frames at once without drawing them; the milliseconds they took.
+      timeFrames: (count) => module._zantor_time_frames(count),
+      /// Milliseconds from navigation to the first frame on the screen (null before it).
+      firstFrameMs: () => module.zantorFirstFrameMs ?? null,
     };
   }
 

@@ -4,17 +4,18 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-/// The test run's settings, from the environment ctest gives (CMakeLists.txt).
+/// The run's settings, from the environment ctest gives (CMakeLists.txt) or `make web-bench`; each
+/// is read when first asked for.
 export const env = {
-  site: need("ZANTOR_WEB_SITE"),
-  source: need("ZANTOR_SOURCE_DIR"),
-  binary: need("ZANTOR_BINARY"),
-  scoreServer: need("ZANTOR_SCORE_SERVER"),
+  get site() { return need("ZANTOR_WEB_SITE"); },
+  get source() { return need("ZANTOR_SOURCE_DIR"); },
+  get binary() { return need("ZANTOR_BINARY"); },
+  get scoreServer() { return need("ZANTOR_SCORE_SERVER"); },
 };
 
 function need(name) {
   const value = process.env[name];
-  if (!value) throw new Error(name + " is not set (the browser tests run under ctest: make test)");
+  if (!value) throw new Error(name + " is not set (the browser tests run under ctest: make test; the benchmark: make web-bench)");
   return value;
 }
 
