@@ -15,12 +15,17 @@ BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test web web-bench bench clang-check fuzz package install uninstall clean
+.PHONY: deps deps-run build run test web web-bench bench clang-check fuzz package install uninstall clean
+
+# What builds and runs the game (scripts/deps/run.txt); `deps` adds what the tests, the checks and
+# the packages need (scripts/deps/test.txt).
+deps-run:
+	@./scripts/install-deps.sh run
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh test
 
-build: deps
+build: deps-run
 	@cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -29,7 +34,7 @@ run: build
 
 test: web
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF \
-	  -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	  -DZANTOR_PACKAGE_TESTS=ON -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -43,7 +48,8 @@ web: deps
 	@$(WEB_ENV) cmake --build $(WEB_DIR)/game -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
-# targets of docs/performance.md against the medians.
+# targets of docs/performance.md against the medians, each a share of an anchor measured in the
+# same run. Missed targets are shown in the table; the exit status says only whether all ran.
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, then the browser tests' npm packages
-# (web/package-lock.json). Safe to run again: it only calls apt-get or npm when something is missing.
+# Installs the Debian packages the project needs: `install-deps.sh run` what builds and runs the
+# game (scripts/deps/run.txt), `install-deps.sh test` (the default) that and what the tests, the
+# checks and the packages need (scripts/deps/test.txt). Safe to run again: it only calls apt-get
+# when something is missing. When another apt holds its lock (unattended upgrades on a fresh
+# machine), it waits for it. The test set also installs the browser tests' npm packages
+# (web/package-lock.json, with npm ci) when they are missing or the lock file changed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
-  clang libclang-rt-dev
-  libfontconfig-dev libmd-dev
-  # The browser build: Debian's emscripten, and dpkg-source to unpack the libraries' Debian sources
-  # (web/build-libs.sh); its tests drive Debian's chromium.
-  emscripten dpkg-dev chromium
-  # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
-  # entry and the metainfo and render the man page.
-  file desktop-file-utils appstream man-db
-  # The example bots of tools/bots and their test.
-  python3
-  # An X server of its own for the test that plays in a real window.
-  xvfb
-)
+set_name=${1:-test}
+case "$set_name" in
+  run) lists=("$here/deps/run.txt") ;;
+  test) lists=("$here/deps/run.txt" "$here/deps/test.txt") ;;
+  *)
+    echo "install-deps: usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+packages=()
+for list in "${lists[@]}"; do
+  while read -r line; do
+    line=${line%%#*}
+    line=${line//[[:space:]]/}
+    [ -n "$line" ] && packages+=("$line")
+  done < "$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,15 +34,17 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# The tests drive chromium through puppeteer-core, installed with npm from the lock file. Node.js
-# comes with emscripten; npm is Debian's package where Node.js did not bring its own.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+# The browser tests drive chromium through puppeteer-core; Node.js comes with emscripten, npm is
+# Debian's package where Node.js did not bring its own.
+if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 install_npm_packages() {
+  [ "$set_name" = test ] || return 0
+  local web="$here/../web"
   # npm ci leaves its own copy of the lock file; a newer lock file means something changed.
-  if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
     echo "install-deps: installing the browser tests' npm packages (web/package-lock.json)"
-    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
 
@@ -62,8 +68,24 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
+# How long to wait for another apt or dpkg to let go of its lock, in seconds.
+lock_wait=${APT_LOCK_WAIT:-900}
+apt=("${sudo_cmd[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The package lists have a lock of their own: an update that finds it held is tried again.
+for attempt in $(seq 0 $((lock_wait / 10))); do
+  if output=$("${apt[@]}" update -qq 2>&1); then
+    break
+  fi
+  if ! grep -qi "lock" <<<"$output" || [ "$attempt" -eq $((lock_wait / 10)) ]; then
+    echo "$output" >&2
+    echo "install-deps: apt-get update failed" >&2
+    exit 1
+  fi
+  echo "install-deps: another apt holds the package lists; waiting" >&2
+  sleep 10
+done
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 install_npm_packages

@@ -16,14 +16,17 @@
 #include "app/AssetSearch.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
+#include "app/RunLog.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
 #include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
+#include "platform/data/OutputFile.h"
+#include "platform/data/StoredSettings.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
-#include "platform/scene/TextFile.h"
 #include "platform/video/Window.h"
 #include "screens/GameOptions.h"
 
@@ -41,21 +44,12 @@ struct StartError {
   int exitCode;
 };
 
-// The input script, when the run plays one, with the seed and scene its header names; or the bot
-// that plays in lock-step over stdin and stdout.
-struct InputSource {
-  std::optional<InputScriptPlayer> player;
-  std::unique_ptr<Lockstep> lockstep;
-  std::optional<uint64_t> seed;
-  std::optional<std::string> scene;
-};
-
 std::optional<StartError> readInputSource(const RunOptions& options, InputSource& source) {
   if (options.lockstep) source.lockstep = std::make_unique<Lockstep>(std::cin, std::cout);
   if (!options.inputFile) return std::nullopt;
   std::string error;
-  auto text = zt::readTextFile(*options.inputFile, error);
-  if (!text) return StartError{"input script " + error, 2};
+  auto text = readInputScriptFile(*options.inputFile, error);
+  if (!text) return StartError{error, 2};
   auto script = parseInputScript(*text, *options.inputFile, error);
   if (!script) return StartError{error, 2};
   source.seed = script->seed;
@@ -102,30 +96,15 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   engineOptions.debugDraw = options.debugDraw;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
-  if (!fs::is_directory(engineOptions.dataDir))
-    return StartError{"the data directory " + engineOptions.dataDir.string() + " cannot be created", 2};
+  std::error_code statusError;
+  if (!fs::is_directory(engineOptions.dataDir, statusError)) {
+    std::error_code why = ec ? ec : statusError;
+    return StartError{"the data directory " + zt::oneLine(engineOptions.dataDir.string()) + " cannot be created" +
+                          (why ? " (" + why.message() + ")" : ""),
+                      1};
+  }
   return std::nullopt;
 }
-
-// Logged lines go to the console (in lock-step, as records among the bot's) and, in order, to the
-// trace; the sinks are taken down with this.
-class LogSinks {
- public:
-  LogSinks(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine) {
-    std::vector<zt::LogSink> sinks;
-    if (lockstep)
-      sinks.push_back(
-          [lockstep, &engine](std::string_view line) { lockstep->logLine(engine ? engine->frame() : 0, line); });
-    else
-      sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
-    if (trace)
-      sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
-    zt::setLogSinks(std::move(sinks));
-  }
-  ~LogSinks() { zt::setLogSinks({}); }
-  LogSinks(const LogSinks&) = delete;
-  LogSinks& operator=(const LogSinks&) = delete;
-};
 
 // The start scene: the command line's, else the script's, else the build list's first.
 std::optional<StartError> startFirstScene(const RunOptions& options, const InputSource& source, zt::Engine& engine,
@@ -137,6 +116,31 @@ std::optional<StartError> startFirstScene(const RunOptions& options, const Input
   if (scene.empty()) return StartError{"no start scene: the scene list is empty", 2};
   if (auto error = engine.startScene(scene)) return StartError{*error, 2};
   return std::nullopt;
+}
+
+// Writes what the run leaves behind (screenshot, recording, the trace's tail); a failure turns a
+// clean exit into 1 and keeps an earlier failure's code.
+int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional<InputRecorder>& recorder,
+              TraceWriter* trace, int exitCode) {
+  if (options.screenshotFile) {
+    std::string error;
+    if (!zt::saveScreenshot(engine, *options.screenshotFile, error)) {
+      std::cerr << "zantor: " << error << "\n";
+      exitCode = exitCode ? exitCode : 1;
+    }
+  }
+  std::string reason;
+  if (recorder && !zt::writeWholeFile(*options.recordFile, recorder->text(), reason)) {
+    std::cerr << "zantor: cannot write the recording " << *options.recordFile << " (" << reason << ")\n";
+    exitCode = exitCode ? exitCode : 1;
+  }
+  if (trace && !trace->flush()) {
+    std::cerr << "zantor: cannot write the trace " << *options.traceFile << " (" << trace->error() << ")\n";
+    exitCode = exitCode ? exitCode : 1;
+  }
+  // The line saying so is logged by the store.
+  if (!engine.settings().allSaved()) exitCode = exitCode ? exitCode : 1;
+  return exitCode;
 }
 
 int failed(const StartError& error) {
@@ -153,11 +157,13 @@ struct GameSession::Parts {
   std::unique_ptr<TraceWriter> trace;
   zt::EngineOptions engineOptions;
   zt::Engine* enginePtr = nullptr;
-  std::optional<LogSinks> sinks;
+  std::optional<RunLog> runLog;
   std::unique_ptr<zt::Engine> engine;
   std::unique_ptr<zt::Window> window;
   std::optional<WindowSettings> windowSettings;
+  std::unique_ptr<FrameClock> clock;
   std::optional<InputRecorder> recorder;
+  std::optional<GameLoop> loop;
 };
 
 std::unique_ptr<GameSession> GameSession::start(const RunOptions& options, int& exitCode) {
@@ -173,10 +179,11 @@ std::unique_ptr<GameSession> GameSession::start(const RunOptions& options, int& 
   if (auto error = checkWritable(options.screenshotFile, "screenshot")) return stop(*error);
   if (auto error = engineOptionsFor(options, p->source, p->engineOptions)) return stop(*error);
 
-  p->sinks.emplace(p->trace.get(), p->source.lockstep.get(), p->enginePtr);
+  p->runLog.emplace(p->trace.get(), p->source.lockstep.get(), p->enginePtr, options.verbose);
   p->engine = std::make_unique<zt::Engine>(p->engineOptions, registerGameComponents);
   zt::Engine& engine = *p->engine;
   p->enginePtr = &engine;
+  p->runLog->keepIn(p->engineOptions.dataDir, engine.settings().ownsDataDir());
   {
     // Bad art stops the start with its one-line error instead of surfacing at the first draw.
     std::string error;
@@ -194,21 +201,23 @@ std::unique_ptr<GameSession> GameSession::start(const RunOptions& options, int& 
   std::string scene;
   if (auto error = startFirstScene(options, p->source, engine, scene)) return stop(*error);
 
+  std::string clockError;
+  p->clock = frameClockFor(p->window.get(), p->source, options.fixedStep, clockError);
+  if (!p->clock) return stop({clockError, 2});
   if (options.recordFile) p->recorder.emplace(p->engineOptions.seed, scene);
+  p->loop.emplace(p->options, engine, p->window.get(), p->source, p->recorder, *p->clock);
   Parts& parts = *p;
   engine.onFrameEnd = [&parts] {
     zt::Engine& e = *parts.engine;
-    if (parts.recorder) parts.recorder->capture(e.frame(), e.input());
+    if (parts.recorder) parts.recorder->capture(e.frame(), e.input(), parts.loop->step());
     if (parts.trace) parts.trace->frameRecord(e);
     if (parts.source.lockstep) parts.source.lockstep->afterFrame(e);
     if (parts.windowSettings) parts.windowSettings->update();
-    if (parts.window) parts.window->present(e);
   };
   return std::unique_ptr<GameSession>(new GameSession(std::move(p)));
 }
 
-GameSession::GameSession(std::unique_ptr<Parts> parts)
-    : parts_(std::move(parts)), last_(std::chrono::steady_clock::now()) {}
+GameSession::GameSession(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 GameSession::~GameSession() {
   if (parts_) finish(0);
@@ -216,75 +225,19 @@ GameSession::~GameSession() {
 
 zt::Engine& GameSession::engine() { return *parts_->engine; }
 
+GameLoop& GameSession::loop() { return *parts_->loop; }
+
+const FrameClock& GameSession::clock() const { return *parts_->clock; }
+
 void GameSession::flushTrace() {
   if (parts_ && parts_->trace) parts_->trace->flush();
-}
-
-double GameSession::frameSeconds() {
-  if (!parts_->window || parts_->options.fixedStep) return zt::GameClock::kStep;
-  auto now = std::chrono::steady_clock::now();
-  double real = std::chrono::duration<double>(now - last_).count();
-  last_ = now;
-  return real;
-}
-
-std::optional<int> GameSession::runFrame() {
-  Parts& p = *parts_;
-  zt::Engine& engine = *p.engine;
-  InputSource& source = p.source;
-  int64_t frame = engine.frame();
-  if (p.options.frames && frame >= *p.options.frames) return 0;
-  zt::Input& input = engine.input();
-  input.beginFrame();
-  if (p.window) {
-    // With a script the devices only serve the window itself (closing it, full screen).
-    zt::Input discard;
-    if (!p.window->pollEvents(source.player ? discard : input)) engine.requestQuit();
-  }
-  if (interruptNext_ && !source.player && !source.lockstep) input.interrupt();
-  interruptNext_ = false;
-  std::vector<std::string> sticks;
-  // A script's quit ends the program the way a closed window or the menu's Quit does.
-  if (source.player && source.player->apply(frame, input, &sticks)) engine.requestQuit();
-  if (source.lockstep && !source.lockstep->beforeFrame(input, &sticks)) {
-    // The bot is done before this frame: a replay of the recording ends after the last one run.
-    if (p.recorder && frame > 0) p.recorder->captureQuit(frame - 1);
-    return 0;
-  }
-  for (auto& name : sticks)
-    if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
-  engine.runFrame(frameSeconds());
-  if (engine.sceneError()) {
-    std::cerr << "zantor: " << *engine.sceneError() << "\n";
-    return 1;
-  }
-  if (engine.quitRequested()) {
-    if (p.recorder) p.recorder->captureQuit(frame);
-    return 0;
-  }
-  return std::nullopt;
 }
 
 int GameSession::finish(int exitCode) {
   if (!parts_) return exitCode;
   std::unique_ptr<Parts> p = std::move(parts_);
   zt::Engine& engine = *p->engine;
-  if (p->options.screenshotFile) {
-    std::string error;
-    if (!zt::saveScreenshot(engine, *p->options.screenshotFile, error)) {
-      std::cerr << "zantor: " << error << "\n";
-      exitCode = exitCode ? exitCode : 1;
-    }
-  }
-  if (p->recorder) {
-    std::ofstream out(*p->options.recordFile, std::ios::binary | std::ios::trunc);
-    out << p->recorder->text();
-    if (!out) {
-      std::cerr << "zantor: cannot write the recording " << *p->options.recordFile << "\n";
-      exitCode = exitCode ? exitCode : 1;
-    }
-  }
-  if (p->trace) p->trace->flush();
+  exitCode = finishRun(p->options, engine, p->recorder, p->trace.get(), exitCode);
   engine.onFrameEnd = nullptr;
   if (p->windowSettings) p->windowSettings->remember();
   p->windowSettings.reset();

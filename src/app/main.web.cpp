@@ -43,15 +43,17 @@ void endRun(int exitCode) {
 // benchmark's start-up figure).
 EM_JS(void, markFirstFrame, (), { Module["zantorFirstFrameMs"] = performance.now(); });
 
+// A display frame at the page's time, in seconds.
 void animationFrame() {
   if (!session) return;
   static bool first = true;
-  std::optional<int> end = session->runFrame();
+  GameLoop& loop = session->loop();
+  bool goesOn = loop.displayFrame(emscripten_get_now() / 1000.0);
   if (first) {
     first = false;
     markFirstFrame();
   }
-  if (end) endRun(*end);
+  if (!goesOn) endRun(loop.exitCode());
 }
 
 }  // namespace
@@ -83,28 +85,21 @@ EMSCRIPTEN_KEEPALIVE int zantor_read_scores() {
   return 1;
 }
 
-/// Runs `count` frames of the game at once, each one tick, without drawing them, and returns the
-/// milliseconds they took: the browser benchmark's figure for the game's own work in a frame.
+/// Runs `count` frames of the game at once, each one tick (the script's input, the trace), without
+/// drawing them, and returns the milliseconds they took: the browser benchmark's figure for the
+/// game's own work in a frame.
 EMSCRIPTEN_KEEPALIVE double zantor_time_frames(int count) {
   if (!session) return -1;
-  zt::Engine& engine = session->engine();
-  auto frameEnd = std::move(engine.onFrameEnd);
-  engine.onFrameEnd = nullptr;
   double start = emscripten_get_now();
-  for (int i = 0; i < count; ++i) {
-    engine.input().beginFrame();
-    engine.runFrame(zt::GameClock::kStep);
-  }
-  double elapsed = emscripten_get_now() - start;
-  engine.onFrameEnd = std::move(frameEnd);
-  return elapsed;
+  for (int i = 0; i < count; ++i)
+    if (!session->loop().undrawnFrame()) break;
+  return emscripten_get_now() - start;
 }
 
-/// The page became hidden: one frame now, standing for no time, in which play is interrupted.
+/// The page became hidden: one display frame now, in which play is interrupted.
 EMSCRIPTEN_KEEPALIVE void zantor_hidden_frame() {
   if (!session) return;
-  session->restartClock();
-  session->interruptNextFrame();
+  session->loop().interruptNextDisplayFrame();
   animationFrame();
 }
 }

@@ -91,8 +91,11 @@ TEST(FloatChars, ReadsTextAsTheStandardLibraryDoes) {
                                  std::to_string(static_cast<int>(format));
         EXPECT_EQ(b.ptr - text.data(), a.ptr - text.data()) << what;
         EXPECT_EQ(b.ec, a.ec) << what;
-        if (a.ec == std::errc() && !std::isnan(wanted)) EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(wanted)) << what;
-        if (std::isnan(wanted)) EXPECT_TRUE(std::isnan(got)) << what;
+        if (std::isnan(wanted)) {
+          EXPECT_TRUE(std::isnan(got)) << what;
+        } else if (a.ec == std::errc()) {
+          EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(wanted)) << what;
+        }
       }
     }
   }

@@ -68,6 +68,13 @@ bool StoredSettings::flush() {
   return ok;
 }
 
+bool StoredSettings::allSaved() {
+  if (readOnly_) return true;
+  flush();
+  std::lock_guard lock(mutex_);
+  return !everFailed_;
+}
+
 void StoredSettings::reportWriteFailure() { logWriteFailureOnce(); }
 
 // A rename on disk lasts as it is.
@@ -86,7 +93,7 @@ void StoredSettings::writerLoop() {
     lock.lock();
     writing_ = false;
     failed_ = !ok;
-    if (!ok) failureToReport_ = true;
+    if (!ok) failureToReport_ = everFailed_ = true;
     wake_.notify_all();
   }
 }

@@ -54,8 +54,8 @@ void StoredSettings::lockDataDir() {
     leaveToOtherProgram();
   } else {
     readOnly_ = true;
-    log("Stored settings cannot be kept in this browser (" + state +
-        "); this run keeps its settings and scores unsaved");
+    warn("Stored settings cannot be kept in this browser (" + state +
+         "); this run keeps its settings and scores unsaved");
   }
 }
 
@@ -70,7 +70,7 @@ bool StoredSettings::save() {
   bool ok = writeFile(fileText(values_));
   if (ok) pageKeepDataDir();
   failed_ = !ok;
-  if (!ok) failureToReport_ = true;
+  if (!ok) failureToReport_ = everFailed_ = true;
   dirty_ = false;
   reportWriteFailure();
   return previousOk;
@@ -83,11 +83,14 @@ bool StoredSettings::flush() {
   return !failed_;
 }
 
+bool StoredSettings::allSaved() {
+  if (readOnly_) return true;
+  reportWriteFailure();
+  return !everFailed_;
+}
+
 void StoredSettings::reportWriteFailure() {
-  if (pageKeepFailed()) {
-    failed_ = true;
-    failureToReport_ = true;
-  }
+  if (pageKeepFailed()) failed_ = failureToReport_ = everFailed_ = true;
   logWriteFailureOnce();
 }
 

@@ -278,11 +278,19 @@ void Window::updateAxes(Input& input) const {
   input.setAxis("Vertical", v);
 }
 
-void Window::present(Engine& engine) {
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return std::max(0, mode.refresh_rate);
+}
+
+void Window::setVsync(bool on) { SDL_RenderSetVSync(renderer_, on ? 1 : 0); }
+
+void Window::present(Engine& engine, double aheadSeconds) {
   if (minimised_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_));
+  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_), aheadSeconds);
   SDL_RenderPresent(renderer_);
 }
 

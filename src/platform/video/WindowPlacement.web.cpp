@@ -31,11 +31,16 @@ void Window::setScale(int) {}
 
 void Window::restore(const Placement&) {}
 
-int Window::setWindowScale(int) {
-  setFullscreen(false);
+// The whole multiple the page's canvas holds now; the page, not the game, gives it its size.
+int Window::largestWindowScale() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return 1;
   return std::max(1, std::min(w / 448, h / 704));
+}
+
+int Window::setWindowScale(int) {
+  setFullscreen(false);
+  return largestWindowScale();
 }
 
 }  // namespace zt
