@@ -1,8 +1,8 @@
 // Played by touch on a phone, in real time: a tap on STORY opens the level selector, a tap on
 // LEVEL 1 starts it, a finger dragged on the joystick moves veziv, and a second finger on the dash
 // stick dashes while the first still steers. Sound starts with the first touch; hiding the tab
-// pauses the running level as losing focus does on the desktop. The trace (trace=1) tells what
-// the game did.
+// pauses the running level as losing focus does on the desktop. A gamepad through the browser's
+// Gamepad API plays too. The trace (trace=1) tells what the game did.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 
@@ -131,5 +131,49 @@ test("taps on STORY and LEVEL 1 start the level, the joystick steers, a second f
   assert.ok(back.screens.includes("PauseCanvas"), "still paused on return, as after focus loss");
   assert.equal(veziv(back).x, veziv(hidden).x, "nothing moved while paused");
   await other.close();
+  await page.close();
+});
+
+test("a gamepad through the browser's Gamepad API presses PLAY with its A button", async () => {
+  // Headless chromium has no pads: the page gets one in the Gamepad API's shape, standard mapping.
+  const page = await openPhone(chromium.browser, {
+    before: () => {
+      const pad = {
+        id: "Test Pad (STANDARD GAMEPAD)",
+        index: 0,
+        connected: true,
+        mapping: "standard",
+        timestamp: 1,
+        axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+    },
+  });
+  await page.goto(site.origin + "/?trace=1");
+  await waitForGame(page);
+  await waitForFrame(page, "the menu", (f) => f.scene === "menu");
+  await page.evaluate(() => {
+    const event = new Event("gamepadconnected");
+    event.gamepad = window.testPad;
+    window.dispatchEvent(event);
+  });
+  await sleep(300);
+  await page.evaluate(() => {
+    const a = window.testPad.buttons[0];
+    a.pressed = true;
+    a.value = 1;
+    window.testPad.timestamp += 1;
+  });
+  await sleep(300);
+  await page.evaluate(() => {
+    const a = window.testPad.buttons[0];
+    a.pressed = false;
+    a.value = 0;
+    window.testPad.timestamp += 1;
+  });
+  // PLAY has the menu's focus from the start; A is the pad's Return.
+  await waitForFrame(page, "the classic game", (f) => f.scene === "game");
   await page.close();
 });
