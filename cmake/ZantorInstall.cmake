@@ -117,12 +117,9 @@ endif()
 
 # The web build (make web), a package of its own that the score server's recommends: the site
 # under share/zantor-web and a drop-in for the server's unit that serves it from there.
-set(ZANTOR_WEB_BUILD "" CACHE PATH "The web build as served (make web's WEB_DIR/site); empty: no zantor-web package")
-if(ZANTOR_WEB_BUILD)
-  if(NOT EXISTS "${ZANTOR_WEB_BUILD}/index.html" OR NOT EXISTS "${ZANTOR_WEB_BUILD}/sw.js")
-    message(FATAL_ERROR "ZANTOR_WEB_BUILD: ${ZANTOR_WEB_BUILD} holds no web build (make web writes one)")
-  endif()
-  install(DIRECTORY "${ZANTOR_WEB_BUILD}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/zantor-web" COMPONENT zantor-web)
+set(ZANTOR_WEB_SITE_DIR "" CACHE PATH "The web build as served (make web's WEB_DIR/site): packaged as zantor-web and played by the browser tests; empty: neither")
+if(ZANTOR_WEB_SITE_DIR)
+  install(DIRECTORY "${ZANTOR_WEB_SITE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/zantor-web" COMPONENT zantor-web)
   install(CODE "
     set(ZANTOR_UNIT_TEMPLATE \"${ZANTOR_PACKAGING}/zantor-score-server-web.conf.in\")
     set(ZANTOR_UNIT_NAME web.conf)

@@ -14,7 +14,7 @@ set(CPACK_COMPONENTS_ALL zantor)
 if(TARGET zantor-score-server)
   list(APPEND CPACK_COMPONENTS_ALL zantor-score-server)
 endif()
-if(ZANTOR_WEB_BUILD)
+if(ZANTOR_WEB_SITE_DIR)
   list(APPEND CPACK_COMPONENTS_ALL zantor-web)
 endif()
 

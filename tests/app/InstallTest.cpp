@@ -270,11 +270,11 @@ TEST(InstalledScoreServer, ItsUnitServesOnLoopbackWhereTheGameLooks) {
 }
 
 TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
-  if (std::string(ZANTOR_WEB_BUILD).empty())
-    GTEST_SKIP() << "configure with -DZANTOR_WEB_BUILD=build-web/site for the web build's package (make test does)";
+  if (std::string(ZANTOR_WEB_SITE_DIR).empty())
+    GTEST_SKIP() << "configure with -DZANTOR_WEB_SITE_DIR=build-web/site for the web build's package (make test does)";
   Installed install(std::vector<std::string>{"zantor-score-server", "zantor-web"});
   const std::string site = install.usr("share/zantor-web").string();
-  EXPECT_EQ(readFile(site + "/index.html"), readFile(std::string(ZANTOR_WEB_BUILD) + "/index.html"));
+  EXPECT_EQ(readFile(site + "/index.html"), readFile(std::string(ZANTOR_WEB_SITE_DIR) + "/index.html"));
   // The drop-in's Environment= line, as systemd reads it into the unit's command line.
   const std::string dropIn = readFile(install.usr("lib/systemd/system/zantor-score-server.service.d/web.conf"));
   std::smatch setting;

@@ -12,6 +12,12 @@ const ZantorOffline = {
     navigator.serviceWorker.addEventListener("controllerchange", () => {
       if (hadWorker) onNewBuild();
     });
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("Offline play is not kept: " + e.message));
+    navigator.serviceWorker
+      .register("sw.js")
+      // Asked at every start, not only when the browser gets round to it: a new build is seen at
+      // the first visit after it is served.
+      // Offline the check fails, and the build kept is what plays.
+      .then((registration) => registration.update().catch(() => {}))
+      .catch((e) => console.warn("Offline play is not kept: " + e.message));
   },
 };

@@ -11,14 +11,24 @@
   const el = (id) => document.getElementById(id);
   const query = new URLSearchParams(window.location.search);
 
-  // The largest canvas of the game's 448 x 704 shape in whole CSS pixels: SDL makes its drawing
-  // buffer that size times the device pixel ratio, so a canvas pixel is exactly a screen pixel.
-  // Listening before SDL does, which reads this size on the same resize.
+  // The build's version and the names its files are served under (index.html's block, written
+  // by cmake/WebRelease.cmake); a page without one loads the files by their own names.
+  const build = JSON.parse((el("zantor-build") || { textContent: "{}" }).textContent);
+  const servedName = (name) => (build.files && build.files[name]) || name;
+
+  // The largest canvas of the game's 448 x 704 shape in whole CSS pixels within the safe area
+  // (the body's padding: no HUD under a notch): SDL makes its drawing buffer that size times the
+  // device pixel ratio, so a canvas pixel is exactly a screen pixel. Listening before SDL does,
+  // which reads this size on the same resize. The bars beside it hold the turning hint.
   function fitCanvas() {
     const canvas = el("canvas");
-    const width = Math.floor(Math.min(window.innerWidth, (window.innerHeight * 448) / 704));
+    const inset = getComputedStyle(document.body);
+    const across = window.innerWidth - parseFloat(inset.paddingLeft) - parseFloat(inset.paddingRight);
+    const down = window.innerHeight - parseFloat(inset.paddingTop) - parseFloat(inset.paddingBottom);
+    const width = Math.floor(Math.min(across, (down * 448) / 704));
     canvas.style.width = width + "px";
     canvas.style.height = Math.floor((width * 704) / 448) + "px";
+    document.documentElement.style.setProperty("--beside", Math.floor((window.innerWidth - width) / 2) + "px");
   }
   fitCanvas();
   window.addEventListener("resize", fitCanvas);
@@ -215,7 +225,7 @@
     let data;
     let script;
     try {
-      [wasm, data, script] = await Promise.all([download("zantor.wasm", 0), download("zantor.data", 0), inputScript()]);
+      [wasm, data, script] = await Promise.all([download(servedName("zantor.wasm"), 0), download(servedName("zantor.data"), 0), inputScript()]);
     } catch (e) {
       if (!(e instanceof DownloadError)) throw e;
       showMessage("Zantor could not be downloaded", e.message, "Check the connection and reload the page.");
@@ -254,6 +264,7 @@
       onRuntimeInitialized: () => {
         el("loading").hidden = true;
         el("canvas").focus();
+        ZantorOffline.register(() => showNotice("A new version of Zantor is ready: it starts the next time you open the game."));
       },
       zantorRunEnded: (code) => {
         run.exitCode = code;
@@ -262,7 +273,9 @@
       },
       onAbort: (what) => showMessage("Zantor stopped", String(what), "Reload the page to try again."),
     };
-    module.canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    // The buzz and the screen's wake the game asks for (platform/video/WindowFeedback.web.cpp).
+    module.zantorDevice = new ZantorDevice();
+    keepBrowserGesturesOff();
     module.canvas.addEventListener("webglcontextlost", (e) => {
       e.preventDefault();
       showMessage("Zantor lost its drawing", "The browser took WebGL away (graphics reset).", "Reload the page to go on.");
@@ -272,7 +285,7 @@
     resumeSoundOnGestures(module);
 
     const program = document.createElement("script");
-    program.src = "zantor.js";
+    program.src = servedName("zantor.js");
     program.onerror = () => showMessage("Zantor could not be downloaded", "zantor.js could not be loaded.", "Check the connection and reload the page.");
     document.body.append(program);
   }

@@ -1,0 +1,55 @@
+// tools/score-server on a free loopback port, for tests that need the real service: the scores
+// alone, or (webRoot) the web build beside them on one origin, as the package's unit serves it.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+
+import { env, tempDir } from "./native.mjs";
+
+export const SECRET = "k3y9";
+
+/// Starts the server; `webRoot` a folder to serve as the web build. Returns { host, origin,
+/// process, stop() }; stop() waits for the process to end.
+export async function startScoreServer({ webRoot } = {}) {
+  const dir = tempDir("zantor-scores-");
+  fs.writeFileSync(path.join(dir, "secret.txt"), SECRET + "\n");
+  const args = ["--port", "0", "--db", path.join(dir, "scores.db"), "--secret-file", path.join(dir, "secret.txt")];
+  if (webRoot) args.push("--web-root", webRoot);
+  const child = spawn(env.scoreServer, args, { stdio: ["ignore", "pipe", "inherit"] });
+  const host = await new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (chunk) => {
+      out += chunk;
+      const m = /listening on (\S+)/.exec(out);
+      if (m) resolve(m[1]);
+    });
+    child.on("exit", (code) => reject(new Error("the score server ended with " + code)));
+  });
+  // The log goes on; nobody reads it.
+  child.stdout.resume();
+  const ended = new Promise((resolve) => child.on("exit", resolve));
+  return {
+    host,
+    origin: "http://" + host,
+    process: child,
+    stop: async () => {
+      child.kill("SIGTERM");
+      await ended;
+    },
+  };
+}
+
+/// A copy of the web build (`make web`'s site) in a folder of the test's own, to change at will.
+export function copyOfSite() {
+  const dir = path.join(tempDir("zantor-site-"), "site");
+  fs.cpSync(env.site, dir, { recursive: true });
+  return dir;
+}
+
+/// The page's build block (index.html's `<script id="zantor-build">`): { version, files }.
+export function buildOf(site) {
+  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
+  const m = /<script id="zantor-build" type="application\/json">(.*?)<\/script>/.exec(page);
+  if (!m) throw new Error(site + "/index.html has no build block");
+  return JSON.parse(m[1]);
+}
