@@ -70,10 +70,13 @@ bench: deps
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
 
 # The browser benchmark: the web build and the desktop's Release bench of the same frames.
-web-bench: web
+# The score server serves the build, as a phone meets it.
+web-bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor bench_GameSceneBench
+	@$(MAKE) --no-print-directory web ICONS_DIR=$(BENCH_DIR)
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor zantor-score-server bench_GameSceneBench
 	@ZANTOR_WEB_SITE=$(abspath $(WEB_SITE)) ZANTOR_SOURCE_DIR=$(CURDIR) ZANTOR_BINARY=$(abspath $(BENCH_DIR))/zantor \
+	  ZANTOR_SCORE_SERVER=$(abspath $(BENCH_DIR))/zantor-score-server \
 	  ZANTOR_NATIVE_BENCH=$(abspath $(BENCH_DIR))/bench_GameSceneBench node web/bench/browser-bench.mjs
 
 # One clang build serves both: the whole tree (game, tools, tests, benchmarks) with -Wall -Wextra

@@ -191,10 +191,12 @@ async function sustainedPlay(chromium, origin, scripts, minutes) {
   await page.evaluateOnNewDocument(() => {
     window.benchLongTasks = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.benchLongTasks.push(entry.duration);
+      for (const entry of list.getEntries())
+        window.benchLongTasks.push({ ms: entry.duration, frame: window.zantor ? window.zantor.frame() : -1 });
     }).observe({ type: "longtask", buffered: true });
   });
-  await page.goto(`${origin}/?scene=menu&seed=1&fixed=1&trace=1&input=/scripts/rounds.txt`);
+  // No trace: what is measured is the game as it is played.
+  await page.goto(`${origin}/?scene=menu&seed=1&fixed=1&input=/scripts/rounds.txt`);
   await waitForGame(page, 120000);
   // From the first frame on the screen: what loading took is not play.
   await page.evaluate(() => {
@@ -215,10 +217,10 @@ async function sustainedPlay(chromium, origin, scripts, minutes) {
     await new Promise((resolve) => setTimeout(resolve, 10000));
     heaps.push(await heap());
   }
-  const { gaps, longTasks, scenes } = await page.evaluate(() => ({
+  const { gaps, longTasks, frames } = await page.evaluate(() => ({
     gaps: window.benchGaps,
     longTasks: window.benchLongTasks,
-    scenes: window.zantor.trace().map((l) => JSON.parse(l)).filter((r) => r.scene).length,
+    frames: window.zantor.frame(),
   }));
   await page.close();
   const seconds = gaps.reduce((a, b) => a + b, 0) / 1000;
@@ -227,12 +229,15 @@ async function sustainedPlay(chromium, origin, scripts, minutes) {
     frames: gaps.length,
     held: gaps.filter((g) => g <= 25).length / gaps.length,
     worstGap: Math.max(...gaps),
-    longest: longTasks.length ? Math.max(...longTasks) : 0,
+    longest: longTasks.length ? Math.max(...longTasks.map((t) => t.ms)) : 0,
     longTasks: longTasks.length,
+    // The game frames they came at: a scene load, or play.
+    longTaskFrames: longTasks.map((t) => `${t.ms.toFixed(0)} ms at frame ${t.frame}`),
+    slowGaps: [25, 33, 50].map((limit) => gaps.filter((g) => g > limit).length),
+    gameFrames: frames,
     heapStart: heaps[0],
     heapMax: Math.max(...heaps),
     heapEnd: heaps[heaps.length - 1],
-    sceneLoads: scenes,
   };
 }
 
@@ -279,13 +284,16 @@ try {
     [`story level 4 frame, CPU / ${THROTTLE}`, "<= 4 ms", `${(storySlow / 1000).toFixed(3)} ms`, met(storySlow <= 4000)],
     [`display frames within 25 ms over ${(play.seconds / 60).toFixed(1)} min of play`, "all (60 fps held)",
       `${(100 * play.held).toFixed(2)} % of ${play.frames}, worst ${play.worstGap.toFixed(0)} ms`, met(play.held === 1)],
+    ["display frames a second over that play", ">= 59.5 on average", `${(play.frames / play.seconds).toFixed(1)}`,
+      met(play.frames / play.seconds >= 59.5)],
     ["longest task in that play", "<= 50 ms", `${play.longest.toFixed(0)} ms (${play.longTasks} over 50 ms)`, met(play.longest <= 50)],
     ["wasm heap over that play", "<= 64 MB, flat", `${play.heapStart / MB} MB at the start, ${play.heapMax / MB} MB at most`,
       met(play.heapMax <= 64 * MB && play.heapMax === play.heapStart)],
   ]);
   console.log(`classic frame, every actor moving, CPU as it is: wasm ${(classic).toFixed(2)} us` +
     (native ? `, native ${native.toFixed(2)} us, ratio ${(classic / native).toFixed(2)}` : ""));
-  console.log(`the play: ${play.sceneLoads} scene loads, ${(play.frames / play.seconds).toFixed(1)} frames a second`);
+  console.log(`the play: ${play.gameFrames} game frames; display frames more than 25, 33 and 50 ms after the one before: ` +
+    `${play.slowGaps.join(", ")}; tasks over 50 ms: ${play.longTaskFrames.join("; ") || "none"}`);
 } finally {
   await chromium.close();
   await relay.close();
