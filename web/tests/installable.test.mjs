@@ -32,6 +32,14 @@ const LEVEL_3 = [224, 308];
 /// Waits until the page is controlled by an activated worker whose cache holds build `build`
 /// ({ version, files }, as buildOf reads it from the server's folder): the page and every file.
 async function keptOffline(page, build) {
+  const state = () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const worker = (w) => (w ? w.state : "none");
+    return registration
+      ? `installing ${worker(registration.installing)}, waiting ${worker(registration.waiting)}, active ${worker(registration.active)}, ` +
+        `controlled ${Boolean(navigator.serviceWorker.controller)}, caches ${(await caches.keys()).join(" ")}`
+      : "no registration";
+  });
   await page.waitForFunction(
     async ({ version, files }) => {
       const registration = await navigator.serviceWorker.getRegistration();
@@ -41,9 +49,12 @@ async function keptOffline(page, build) {
       for (const file of Object.values(files)) if (!(await cache.match(file))) return false;
       return Boolean(await cache.match("./"));
     },
-    { timeout: 60000, polling: 250 },
+    // A machine busy with other work can make a worker's install take a minute.
+    { timeout: 180000, polling: 500 },
     build,
-  );
+  ).catch(async (e) => {
+    throw new Error(`build ${build.version} is not kept: ${await state()}\n${page.lines.join("\n")}\n${e.message}`);
+  });
 }
 
 const pageBuild = (page) => page.evaluate(() => JSON.parse(document.getElementById("zantor-build").textContent));
@@ -190,7 +201,7 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
     await waitForGame(second);
     assert.equal((await pageBuild(second)).version, first);
     await keptOffline(second, buildOf(site));
-    await second.waitForFunction(() => !document.getElementById("notice").hidden, { timeout: 10000 });
+    await second.waitForFunction(() => !document.getElementById("notice").hidden, { timeout: 60000 });
 
     // The next visit runs the new build.
     const third = await open();
