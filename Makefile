@@ -1,9 +1,10 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 # `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
-# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages (the web build's among
-# them) and the .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
-# takes that install away again. `make web` builds the browser version into WEB_DIR (docs/web.md);
-# `make test` builds it too and plays it in Chromium.
+# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages (the web
+# build's among them) and the .tar.gz here; `make install` installs the build under PREFIX (and
+# DESTDIR) and `make uninstall` takes that install away again. `make web` builds the browser
+# version as served into WEB_DIR/site (docs/web.md); `make test` builds it too and plays it in
+# Chromium.
 BUILD_DIR   ?= build
 TEST_DIR    ?= build-test
 BENCH_DIR   ?= build-bench
