@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
+  # The score server on a shared database, and the PostgreSQL its tests start for themselves.
+  libpq-dev postgresql
   clang libclang-rt-dev
   libfontconfig-dev
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop

@@ -43,6 +43,7 @@ const char* reasonPhrase(int status) {
     case 411: return "Length Required";
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
+    case 422: return "Unprocessable Content";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -53,10 +54,13 @@ const char* reasonPhrase(int status) {
   }
 }
 
+constexpr const char* kPlainText = "text/plain; charset=utf-8";
+
 std::string responseHead(int status, std::size_t bodyLength, bool keepAlive,
-                         const std::vector<std::pair<std::string, std::string>>& extra) {
+                         const std::vector<std::pair<std::string, std::string>>& extra,
+                         const std::string& contentType = kPlainText) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\n";
-  head += "Content-Type: text/plain; charset=utf-8\r\n";
+  head += "Content-Type: " + contentType + "\r\n";
   head += "Content-Length: " + std::to_string(bodyLength) + "\r\n";
   for (const auto& [name, value] : extra) head += name + ": " + value + "\r\n";
   head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
@@ -89,12 +93,65 @@ void wake(int eventFd) {
 
 }  // namespace
 
+struct AnswerOutbox {
+  /// A finished answer, waiting for the event loop.
+  struct Done {
+    int fd;
+    std::uint64_t id;
+    Request request;
+    Response response;
+  };
+  std::mutex mutex;
+  std::vector<Done> done;
+  int wakeFd = -1;
+  bool open = true;  ///< false once the server is gone: later answers are dropped
+
+  void post(Done answer) {
+    std::lock_guard lock(mutex);
+    if (!open) return;
+    done.push_back(std::move(answer));
+    wake(wakeFd);
+  }
+};
+
+Reply::Reply(std::shared_ptr<AnswerOutbox> outbox, int fd, std::uint64_t id, const Request& request)
+    : outbox_(std::move(outbox)), fd_(fd), id_(id) {
+  request_.method = request.method;
+  request_.path = request.path;
+  request_.keepAlive = request.keepAlive;
+}
+
+Reply::Reply(Reply&& other) noexcept
+    : outbox_(std::move(other.outbox_)), fd_(other.fd_), id_(other.id_), request_(std::move(other.request_)) {}
+
+Reply& Reply::operator=(Reply&& other) noexcept {
+  if (this != &other) {
+    if (outbox_) send(Response{500, "internal error\n", {}});
+    outbox_ = std::move(other.outbox_);
+    fd_ = other.fd_;
+    id_ = other.id_;
+    request_ = std::move(other.request_);
+  }
+  return *this;
+}
+
+Reply::~Reply() {
+  if (outbox_) send(Response{500, "internal error\n", {}});
+}
+
+void Reply::send(Response response) {
+  if (!outbox_) return;
+  std::shared_ptr<AnswerOutbox> outbox = std::move(outbox_);
+  outbox_.reset();
+  outbox->post(AnswerOutbox::Done{fd_, id_, std::move(request_), std::move(response)});
+}
+
 /// One client connection and where its current request stands.
 struct HttpServer::Connection {
   enum class State {
     Reading,       ///< waiting for (the rest of) a request head
-    SkippingBody,  ///< dropping an announced body the routes do not use
-    Handling,      ///< a worker has the request
+    SkippingBody,  ///< reading an announced body: kept on upload paths, dropped elsewhere
+    Handling,      ///< the handler has the request (a worker, or a reply still to come)
     Writing,       ///< sending the answer
     Lingering,     ///< the answer ended the connection; dropping what still comes, then closing
   };
@@ -116,15 +173,29 @@ struct HttpServer::Connection {
 };
 
 HttpServer::HttpServer(Handler handler, ServerLimits limits, RequestLog log)
-    : handler_(std::move(handler)), limits_(limits), log_(std::move(log)) {
-  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    : HttpServer(
+          DeferringHandler([handler = std::move(handler)](const Request& request, Reply reply) {
+            reply.send(handler(request));
+          }),
+          std::move(limits), std::move(log)) {}
+
+HttpServer::HttpServer(DeferringHandler handler, ServerLimits limits, RequestLog log)
+    : handler_(std::move(handler)),
+      limits_(std::move(limits)),
+      log_(std::move(log)),
+      outbox_(std::make_shared<AnswerOutbox>()) {
+  outbox_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 HttpServer::~HttpServer() {
   for (auto& [fd, c] : connections_) ::close(fd);
   if (listenFd_ >= 0) ::close(listenFd_);
   if (epollFd_ >= 0) ::close(epollFd_);
-  if (wakeFd_ >= 0) ::close(wakeFd_);
+  std::lock_guard lock(outbox_->mutex);
+  outbox_->open = false;
+  outbox_->done.clear();
+  if (outbox_->wakeFd >= 0) ::close(outbox_->wakeFd);
+  outbox_->wakeFd = -1;
 }
 
 int HttpServer::systemMaxBacklog() {
@@ -169,20 +240,21 @@ int HttpServer::bind(const std::string& address, int port) {
 
 void HttpServer::stop() {
   stopRequested_ = true;
-  wake(wakeFd_);
+  wake(outbox_->wakeFd);
 }
 
 bool HttpServer::run() {
   if (stopRequested_) return true;
-  if (listenFd_ < 0 || wakeFd_ < 0) return false;
+  const int wakeFd = outbox_->wakeFd;
+  if (listenFd_ < 0 || wakeFd < 0) return false;
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epollFd_ < 0) return false;
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.fd = listenFd_;
   bool watching = ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event) == 0;
-  event.data.fd = wakeFd_;
-  watching = watching && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &event) == 0;
+  event.data.fd = wakeFd;
+  watching = watching && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd, &event) == 0;
   if (!watching) {
     ::close(epollFd_);
     epollFd_ = -1;
@@ -210,9 +282,9 @@ bool HttpServer::run() {
       const int fd = events[i].data.fd;
       if (fd == listenFd_) {
         acceptAll();
-      } else if (fd == wakeFd_) {
+      } else if (fd == wakeFd) {
         std::uint64_t count;
-        while (::read(wakeFd_, &count, sizeof count) > 0) {
+        while (::read(wakeFd, &count, sizeof count) > 0) {
         }
         drainDone();
       } else if (auto it = connections_.find(fd); it != connections_.end()) {
@@ -237,7 +309,10 @@ bool HttpServer::run() {
   for (auto& t : workers_) t.join();
   workers_.clear();
   jobs_.clear();
-  done_.clear();
+  {
+    std::lock_guard lock(outbox_->mutex);
+    outbox_->done.clear();
+  }
   for (auto& [fd, c] : connections_) ::close(fd);
   connections_.clear();
   perClient_.clear();
@@ -362,6 +437,7 @@ void HttpServer::process(Connection& c) {
   while (true) {
     if (c.state == Connection::State::SkippingBody) {
       std::size_t drop = std::min(c.bodyLeft, c.in.size());
+      if (limits_.keepsBody(c.pending.path)) c.pending.body.append(c.in, 0, drop);
       c.in.erase(0, drop);
       c.bodyLeft -= drop;
       if (c.bodyLeft > 0) return;
@@ -404,25 +480,22 @@ void HttpServer::workerLoop() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    Response response;
     try {
-      response = handler_(job.request);
+      handler_(job.request, Reply(outbox_, job.fd, job.id, job.request));
     } catch (const std::exception&) {
-      response = Response{500, "internal error\n", {}};
+      // The reply, unsent, has answered 500 as it went.
     }
     lock.lock();
-    done_.push_back(Done{job.fd, job.id, std::move(job.request), std::move(response)});
-    wake(wakeFd_);
   }
 }
 
 void HttpServer::drainDone() {
-  std::vector<Done> finished;
+  std::vector<AnswerOutbox::Done> finished;
   {
-    std::lock_guard lock(mutex_);
-    finished.swap(done_);
+    std::lock_guard lock(outbox_->mutex);
+    finished.swap(outbox_->done);
   }
-  for (Done& d : finished) {
+  for (AnswerOutbox::Done& d : finished) {
     auto it = connections_.find(d.fd);
     if (it == connections_.end() || it->second->id != d.id) continue;  // closed meanwhile
     Connection& c = *it->second;
@@ -434,7 +507,7 @@ void HttpServer::drainDone() {
 }
 
 void HttpServer::answer(Connection& c, const Response& response, bool head, bool keepAlive) {
-  c.out = responseHead(response.status, response.body.size(), keepAlive, response.headers);
+  c.out = responseHead(response.status, response.body.size(), keepAlive, response.headers, response.contentType);
   if (!head) c.out += response.body;
   c.sent = 0;
   c.closeAfterWrite = !keepAlive;

@@ -26,8 +26,35 @@ namespace scoreserver {
 /// An answer to one request.
 struct Response {
   int status = 200;                                          ///< the status code
-  std::string body;                                          ///< sent as text/plain; charset=utf-8
+  std::string body;                                          ///< sent as `contentType`
   std::vector<std::pair<std::string, std::string>> headers;  ///< extra fields ("Allow", ...)
+  std::string contentType = "text/plain; charset=utf-8";     ///< the Content-Type field
+};
+
+/// Where finished answers wait for the event loop; shared, so an answer that comes after the
+/// server has gone is dropped instead of reaching freed memory.
+struct AnswerOutbox;
+
+/// The way to answer one request later, from any thread: a handler that cannot answer at once
+/// (a submission waiting for its transaction) keeps this and sends when it can. Dropped unsent,
+/// it answers 500, so no connection is left waiting for ever.
+class Reply {
+ public:
+  Reply(std::shared_ptr<AnswerOutbox> outbox, int fd, std::uint64_t id, const Request& request);
+  Reply(Reply&& other) noexcept;
+  Reply& operator=(Reply&& other) noexcept;
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply();
+
+  /// Hands `response` to the event loop, which writes it; only the first call counts.
+  void send(Response response);
+
+ private:
+  std::shared_ptr<AnswerOutbox> outbox_;
+  int fd_ = -1;
+  std::uint64_t id_ = 0;
+  Request request_;  ///< what the answer needs of the request: method, path, keep-alive
 };
 
 /// What a connection may take, in size and in time.
@@ -54,10 +81,13 @@ class HttpServer {
  public:
   /// Answers a request; runs on a worker thread, several at once. An exception becomes a 500.
   using Handler = std::function<Response(const Request&)>;
+  /// Answers a request through `reply`, at once or later from another thread; runs on a worker.
+  using DeferringHandler = std::function<void(const Request&, Reply reply)>;
   /// Receives one line per answer ("GET /path 200"; "-" for what a refused request did not say).
   using RequestLog = std::function<void(std::string_view line)>;
 
   HttpServer(Handler handler, ServerLimits limits = {}, RequestLog log = {});
+  HttpServer(DeferringHandler handler, ServerLimits limits = {}, RequestLog log = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -82,14 +112,6 @@ class HttpServer {
     std::uint64_t id;
     Request request;
   };
-  /// A worker's answer, waiting for the event loop.
-  struct Done {
-    int fd;
-    std::uint64_t id;
-    Request request;
-    Response response;
-  };
-
   void acceptAll();
   void refuse(int fd, int status, const std::string& reason);
   void onReadable(Connection& c);
@@ -106,12 +128,12 @@ class HttpServer {
   void workerLoop();
   void log(std::string_view method, std::string_view path, int status);
 
-  Handler handler_;
+  DeferringHandler handler_;
   ServerLimits limits_;
   RequestLog log_;
   int listenFd_ = -1;
   int epollFd_ = -1;
-  int wakeFd_ = -1;
+  std::shared_ptr<AnswerOutbox> outbox_;
   bool acceptPaused_ = false;
   std::size_t maxConnections_ = 0;
   std::uint64_t nextId_ = 1;
@@ -123,7 +145,6 @@ class HttpServer {
   std::mutex mutex_;
   std::condition_variable jobReady_;
   std::deque<Job> jobs_;
-  std::vector<Done> done_;
   bool workersStop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -6,14 +6,24 @@
 #include <openssl/crypto.h>
 
 #include <charconv>
-#include <cstdio>
+#include <future>
+#include <memory>
 #include <optional>
+
+#include "score-server/ScorePage.h"
 
 namespace scoreserver {
 
 namespace {
 
 Response reply(int status, std::string body) { return Response{status, std::move(body), {}}; }
+
+// The database is away or busy: the client may try again shortly.
+Response unavailable() { return Response{503, "scores are unavailable for now; try again shortly\n", {{"Retry-After", "1"}}}; }
+
+constexpr const char* kAddPath = "/addscore.php";
+constexpr const char* kListPath = "/raravovi-score/display.php";
+constexpr const char* kPagePath = "/";
 
 // The one value of a query parameter; a repeated parameter is as ambiguous as a missing one.
 std::optional<std::string> single(const Request& request, const char* key) {
@@ -47,24 +57,49 @@ bool sameHash(const std::string& sent, const std::string& expected) {
 
 }  // namespace
 
-ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, ServerLimits limits)
+ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, ServerLimits limits,
+                         std::optional<ReplayLimits> replays)
     : store_(store),
       secret_(std::move(secret)),
-      http_([this](const Request& request) { return handle(request); }, limits, std::move(log)) {}
+      proofs_(replays ? std::make_unique<ProofChecker>(*replays) : nullptr),
+      http_(HttpServer::DeferringHandler([this](const Request& request, Reply reply) {
+              auto shared = std::make_shared<Reply>(std::move(reply));
+              serve(request, [shared](Response response) { shared->send(std::move(response)); });
+            }),
+            withUploads(std::move(limits)), std::move(log)) {}
 
-Response ScoreServer::handle(const Request& request) {
-  const bool routed = request.path == "/addscore.php" || request.path == "/raravovi-score/display.php";
-  if (!routed) return reply(404, "no such path\n");
-  if (request.method != "GET" && request.method != "HEAD") {
-    return Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}};
-  }
-  return request.path == "/addscore.php" ? addScore(request) : display(request);
+ScoreServer::~ScoreServer() = default;
+
+ServerLimits ScoreServer::withUploads(ServerLimits limits) {
+  limits.uploads.emplace_back(kProofPath, kMaxProofBytes);
+  return limits;
 }
 
-Response ScoreServer::addScore(const Request& request) {
-  const auto name = single(request, "name");
-  const auto scoreText = single(request, "score");
-  const auto hash = single(request, "hash");
+Response ScoreServer::handle(const Request& request) {
+  std::promise<Response> answered;
+  std::future<Response> response = answered.get_future();
+  serve(request, [&answered](Response r) { answered.set_value(std::move(r)); });
+  return response.get();
+}
+
+void ScoreServer::serve(const Request& request, Answer answer) {
+  const std::string_view path = request.path;
+  if (path == kProofPath) {
+    if (request.method != "POST") return answer(Response{405, "only POST is served here\n", {{"Allow", "POST"}}});
+    return proveScore(request, std::move(answer));
+  }
+  const bool routed = path == kAddPath || path == kListPath || path == kPagePath;
+  if (!routed) return answer(reply(404, "no such path\n"));
+  if (request.method != "GET" && request.method != "HEAD") {
+    return answer(Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}});
+  }
+  if (path == kAddPath) return addScore(request, std::move(answer));
+  answer(path == kListPath ? display(request) : page(request));
+}
+
+std::optional<Response> ScoreServer::refusal(const std::optional<std::string>& name,
+                                             const std::optional<std::string>& scoreText,
+                                             const std::optional<std::string>& hash) const {
   if (!name || !scoreText || !hash) {
     return reply(400, "name, score and hash must each be given once\n");
   }
@@ -78,13 +113,33 @@ Response ScoreServer::addScore(const Request& request) {
   if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
     return reply(403, "hash does not match\n");
   }
-  try {
-    store_.add(*name, *score);
-  } catch (const StoreError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return reply(500, "score could not be stored\n");
+  return std::nullopt;
+}
+
+Response ScoreServer::storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed) {
+  switch (outcome.kind) {
+    case WriteOutcome::Kind::Stored:
+      return reply(200, "OK\n");
+    case WriteOutcome::Kind::Unavailable:
+      problems.note(outcome.problem);
+      return unavailable();
+    case WriteOutcome::Kind::Failed:
+      break;
   }
-  return reply(200, "OK\n");
+  problems.note(outcome.problem);
+  return reply(500, failed);
+}
+
+void ScoreServer::addScore(const Request& request, Answer answer) {
+  const auto name = single(request, "name");
+  const auto scoreText = single(request, "score");
+  if (auto refused = refusal(name, scoreText, single(request, "hash"))) return answer(std::move(*refused));
+  // Answered from the writer once the group holding this score is durable; the store may outlive
+  // this server, so the answer holds only what it needs.
+  store_.submit(ScoreWrite{*name, *parseScore(*scoreText), false},
+                [problems = problems_, answer = std::move(answer)](const WriteOutcome& outcome) {
+                  answer(storeOutcome(outcome, *problems, "score could not be stored\n"));
+                });
 }
 
 Response ScoreServer::display(const Request& request) {
@@ -105,11 +160,43 @@ Response ScoreServer::display(const Request& request) {
       body += std::to_string(row.score);
       body += '\n';
     }
+  } catch (const StoreUnavailable& e) {
+    problems_->note(e.what());
+    return unavailable();
   } catch (const StoreError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    problems_->note(e.what());
     return reply(500, "scores could not be read\n");
   }
   return reply(200, std::move(body));
+}
+
+Response ScoreServer::page(const Request& request) {
+  try {
+    return scorePage(store_, request);
+  } catch (const StoreUnavailable& e) {
+    problems_->note(e.what());
+    return unavailable();
+  } catch (const StoreError& e) {
+    problems_->note(e.what());
+    return reply(500, "scores could not be read\n");
+  }
+}
+
+void ScoreServer::proveScore(const Request& request, Answer answer) {
+  if (!proofs_) return answer(Response{503, "this server does not replay recordings\n", {}});
+  std::string problem;
+  std::optional<ProofRequest> proof = parseProofRequest(request.body, problem);
+  if (!proof) return answer(reply(400, problem + "\n"));
+  if (auto refused = refusal(proof->name, proof->scoreText, proof->hash)) return answer(std::move(*refused));
+  const std::int32_t score = *parseScore(proof->scoreText);
+  const std::string name = proof->name;
+  proofs_->check(std::move(*proof), score,
+                 [store = &store_, problems = problems_, name, score, answer = std::move(answer)](const ReplayVerdict& verdict) {
+                   if (!verdict.proven) return answer(reply(verdict.status, "recording refused: " + verdict.reason + "\n"));
+                   store->submit(ScoreWrite{name, score, true}, [problems, answer](const WriteOutcome& outcome) {
+                     answer(storeOutcome(outcome, *problems, "proof could not be stored\n"));
+                   });
+                 });
 }
 
 int ScoreServer::bind(const std::string& address, int port) { return http_.bind(address, port); }

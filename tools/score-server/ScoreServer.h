@@ -2,8 +2,13 @@
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
 #include "score-server/HttpServer.h"
+#include "score-server/ProblemLog.h"
+#include "score-server/ProofChecker.h"
 #include "score-server/ScoreStore.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,14 +19,24 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 /// Most rows the list returns, and its default length.
 inline constexpr int kMaxListRows = 100;
 
-/// Serves "/addscore.php" and "/raravovi-score/display.php" over one ScoreStore.
+/// Where a recording of a run is sent with its score, to be replayed and the score marked proven.
+inline constexpr const char* kProofPath = "/proofs";
+
+/// Serves "/addscore.php", "/raravovi-score/display.php", the page "/" and "/proofs" over one
+/// ScoreStore.
 class ScoreServer {
  public:
   /// Receives one line per answered request (method, path without query, status).
   using RequestLog = HttpServer::RequestLog;
+  /// Takes the answer to one request, on whichever thread has it.
+  using Answer = std::function<void(Response)>;
 
   /// A server over `store` that accepts submissions hashed with `secret`; `log` may be empty.
-  ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {}, ServerLimits limits = {});
+  /// With `replays`, recordings sent to "/proofs" are replayed within those limits; without,
+  /// that path answers 503.
+  ScoreServer(ScoreStore& store, std::string secret, RequestLog log = {}, ServerLimits limits = {},
+              std::optional<ReplayLimits> replays = std::nullopt);
+  ~ScoreServer();
   ScoreServer(const ScoreServer&) = delete;
   ScoreServer& operator=(const ScoreServer&) = delete;
 
@@ -32,15 +47,25 @@ class ScoreServer {
   /// Ends run() from any thread, also when run() has not started yet (it then returns at once).
   void stop();
 
-  /// The answer to one request, as the network front hands it over (safe from several threads).
+  /// The answer to one request, once it is there (safe from several threads).
   Response handle(const Request& request);
+  /// Answers one request through `answer`, at once or once its write is durable.
+  void serve(const Request& request, Answer answer);
 
  private:
-  Response addScore(const Request& request);
+  static ServerLimits withUploads(ServerLimits limits);
+  std::optional<Response> refusal(const std::optional<std::string>& name, const std::optional<std::string>& scoreText,
+                                  const std::optional<std::string>& hash) const;
+  static Response storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed);
+  void addScore(const Request& request, Answer answer);
   Response display(const Request& request);
+  Response page(const Request& request);
+  void proveScore(const Request& request, Answer answer);
 
   ScoreStore& store_;
   std::string secret_;
+  std::shared_ptr<ProblemLog> problems_ = std::make_shared<ProblemLog>();
+  std::unique_ptr<ProofChecker> proofs_;
   HttpServer http_;
 };
 

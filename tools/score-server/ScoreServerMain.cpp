@@ -8,8 +8,11 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -49,6 +52,14 @@ void raiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The game installed beside this program (bin/zantor next to bin/zantor-score-server), which
+// replays the recordings sent as proofs.
+std::filesystem::path gameBesideThisProgram() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path() / "zantor";
+}
+
 }  // namespace
 
 int runScoreServer(int argc, char** argv) {
@@ -58,7 +69,24 @@ int runScoreServer(int argc, char** argv) {
   std::string secretPath;
   std::string bindAddress = "127.0.0.1";
   app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")->required()->check(CLI::Range(0, 65535));
-  app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")->required();
+  app.add_option("--db", dbPath,
+                 "SQLite file holding the scores (created when missing), or postgresql://USER@HOST:PORT/DB; "
+                 "a PostgreSQL password comes from PGPASSWORD or a passfile, never from here")
+      ->required();
+  StoreOptions storeOptions;
+  app.add_option("--db-connections", storeOptions.connections,
+                 "PostgreSQL connections this server keeps at most (besides one that listens for changes)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
+  std::string replayGame = gameBesideThisProgram().string();
+  app.add_option("--replay-game", replayGame,
+                 "the game that replays recordings sent as proofs; empty: proofs are not taken (503)")
+      ->capture_default_str();
+  ReplayLimits replayLimits;
+  int replaySeconds = static_cast<int>(replayLimits.sandbox.wallTime.count() / 1000);
+  app.add_option("--replay-seconds", replaySeconds, "longest time (and CPU time) one replay may take")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
   app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")->required();
   app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
   ServerLimits limits;
@@ -79,11 +107,26 @@ int runScoreServer(int argc, char** argv) {
   const auto secret = readSecretFile(secretPath, problem);
   if (!secret) return failStartup(2, problem);
 
+  // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
+  // a signal handler; the mask is set before any thread exists (the store's writers and listener too) so they all inherit it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::optional<ScoreStore> store;
   try {
-    store.emplace(dbPath);
+    store.emplace(dbPath, storeOptions);
   } catch (const StoreError& e) {
-    return failStartup(1, e.what());
+    return failStartup(1, oneLine(e.what()));
+  }
+  std::optional<ReplayLimits> replays;
+  if (!replayGame.empty() && ::access(replayGame.c_str(), X_OK) == 0) {
+    replayLimits.game = replayGame;
+    replayLimits.sandbox.wallTime = std::chrono::seconds(replaySeconds);
+    replayLimits.sandbox.cpuSeconds = replaySeconds;
+    replays = replayLimits;
   }
 
   raiseOpenFileLimit();
@@ -94,18 +137,10 @@ int runScoreServer(int argc, char** argv) {
         std::lock_guard lock(logMutex);
         std::cout << line << std::endl;
       },
-      limits);
+      limits, replays);
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 
-  // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
-  // a signal handler; the mask is set before any server thread exists so they all inherit it.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::thread signalWaiter([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -1,0 +1,86 @@
+#pragma once
+// Proven scores: a recording of a run (the game's --record input script, which replays exactly)
+// comes with its score and name; the installed game replays it headless in a sandbox, and the
+// score is proven only when the replay's run recorded that score under that name.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "score-server/ReplaySandbox.h"
+
+namespace scoreserver {
+
+/// Largest body of a proof request (its JSON, the recording inside).
+inline constexpr std::size_t kMaxProofBytes = std::size_t{512} << 10;
+
+/// How recordings are replayed.
+struct ReplayLimits {
+  /// The game program that replays (the installed `zantor`).
+  std::filesystem::path game;
+  /// What one replay may use.
+  SandboxLimits sandbox;
+  /// Longest recording, in frames (1/60 s each): 20 minutes of play.
+  std::int64_t maxFrames = 20 * 60 * 60;
+  /// Proofs waiting for the one replay at a time; more are answered 503.
+  std::size_t maxWaiting = 4;
+};
+
+/// A proof as sent: the submission's three values and the recording's text.
+struct ProofRequest {
+  std::string name;
+  std::string scoreText;
+  std::string hash;
+  std::string recording;
+};
+
+/// Reads a proof's JSON body, {"name": "...", "score": "...", "hash": "...", "recording": "..."};
+/// nothing, with the reason in `problem`, when it is not one.
+std::optional<ProofRequest> parseProofRequest(const std::string& body, std::string& problem);
+
+/// What a replay showed.
+struct ReplayVerdict {
+  bool proven = false;
+  int status = 200;    ///< for a refusal: 422 (the recording), 503 (the server cannot replay now)
+  std::string reason;  ///< for a refusal: one line
+};
+
+/// Replays recordings one at a time on a thread of its own.
+class ProofChecker {
+ public:
+  using Done = std::function<void(const ReplayVerdict&)>;
+
+  explicit ProofChecker(ReplayLimits limits);
+  /// Refuses what still waits (503), lets the replay under way end, then stops.
+  ~ProofChecker();
+  ProofChecker(const ProofChecker&) = delete;
+  ProofChecker& operator=(const ProofChecker&) = delete;
+
+  /// Replays `proof`, whose score is `score`; `done` is told on the checker's thread.
+  void check(ProofRequest proof, std::int32_t score, Done done);
+
+  /// The verdict on one proof, replayed on the calling thread.
+  ReplayVerdict replay(const ProofRequest& proof, std::int32_t score) const;
+
+ private:
+  struct Waiting {
+    ProofRequest proof;
+    std::int32_t score;
+    Done done;
+  };
+  void run();
+
+  ReplayLimits limits_;
+  std::mutex mutex_;
+  std::condition_variable waiting_;
+  std::deque<Waiting> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace scoreserver
