@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PostgresCluster.h"
 #include "platform/net/Md5.h"
 
 #include <gmock/gmock.h>
@@ -64,12 +65,20 @@ std::string submission(const std::string& name, const std::string& scoreText, co
          "&hash=" + zt::md5Hex(name + scoreText + secret);
 }
 
-class ScoreServerTest : public ::testing::Test {
+// Every answer is the same whichever database holds the scores.
+class ScoreServerTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     dir_ = makeTempDir("zantor-scores");
     ASSERT_FALSE(dir_.empty());
-    store_ = std::make_unique<ScoreStore>((fs::path(dir_) / "scores.db").string());
+    std::string database = (fs::path(dir_) / "scores.db").string();
+    if (GetParam() == "postgresql") {
+      cluster_ = std::make_unique<zt::test::PostgresCluster>();
+      ASSERT_TRUE(cluster_->ready()) << cluster_->problem();
+      ::setenv("PGPASSFILE", cluster_->passfile().c_str(), 1);
+      database = cluster_->url();
+    }
+    store_ = std::make_unique<ScoreStore>(database);
     server_ = std::make_unique<ScoreServer>(*store_, kSecret);
     const int port = server_->bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
@@ -96,6 +105,7 @@ class ScoreServerTest : public ::testing::Test {
   }
 
   std::string dir_;
+  std::unique_ptr<zt::test::PostgresCluster> cluster_;
   std::unique_ptr<ScoreStore> store_;
   std::unique_ptr<ScoreServer> server_;
   std::thread thread_;
@@ -103,7 +113,7 @@ class ScoreServerTest : public ::testing::Test {
   std::unique_ptr<zt::HttpClient> client_ = std::make_unique<zt::HttpClient>();
 };
 
-TEST_F(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
+TEST_P(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
   const std::pair<std::string, std::string> submitted[] = {
       {"alice", "100"},
       {"bob", "300"},
@@ -124,7 +134,7 @@ TEST_F(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
   EXPECT_EQ(list("?limit=2"), "max\t2147483647\nbob\t300\n");
 }
 
-TEST_F(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
+TEST_P(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
   // "007" is a valid score, but its check value is over "007", not over the number 7.
   EXPECT_EQ(fetch("/addscore.php?name=bond&score=007&hash=" + zt::md5Hex(std::string("bond7") + kSecret))->status(),
             403);
@@ -133,7 +143,7 @@ TEST_F(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
   EXPECT_EQ(list(), "bond\t7\n");
 }
 
-TEST_F(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
+TEST_P(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
   const std::string name = "Pac Man";
   const std::string good = zt::md5Hex(name + "1234" + kSecret);
   std::string upper = good;
@@ -155,7 +165,7 @@ TEST_F(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
   EXPECT_EQ(list(), "");
 }
 
-TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
+TEST_P(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
   // Each carries the check value of what it sends, so only the form is at fault.
   auto hashed = [](const std::string& escapedName, const std::string& name, const std::string& score) {
     return "/addscore.php?name=" + escapedName + "&score=" + score + "&hash=" + zt::md5Hex(name + score + kSecret);
@@ -192,7 +202,7 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
   EXPECT_EQ(list(), "");
 }
 
-TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
+TEST_P(ScoreServerTest, EscapedNamesRoundTrip) {
   const std::string names[] = {
       "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces",
   };
@@ -207,7 +217,7 @@ TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
   EXPECT_EQ(list(), expected);
 }
 
-TEST_F(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
+TEST_P(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
   const std::string names[] = {
       "Robert'); DROP TABLE scores;--",
       "\" OR 1=1 --",
@@ -221,7 +231,7 @@ TEST_F(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
   EXPECT_EQ(list(), expected + "after\t10\n");
 }
 
-TEST_F(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
+TEST_P(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
   for (int i = 0; i < 105; ++i) store_->add("p" + std::to_string(i), i);
   const std::string full = list();
   EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 100);
@@ -232,6 +242,9 @@ TEST_F(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
     EXPECT_EQ(request->error(), "400 Bad Request") << limit;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 TEST(ScoreServerLifecycle, StopBeforeRunMakesRunReturnAtOnce) {
   const std::string dir = makeTempDir("zantor-scores");
