@@ -31,6 +31,17 @@ void GroupCommit::submit(ScoreWrite write, Done done) {
   done(WriteOutcome{WriteOutcome::Kind::Unavailable, reason});
 }
 
+WriteOutcome GroupCommit::attempt(std::span<const ScoreWrite> writes) {
+  try {
+    commit_(writes);
+  } catch (const StoreUnavailable& e) {
+    return WriteOutcome{WriteOutcome::Kind::Unavailable, e.what()};
+  } catch (const std::exception& e) {
+    return WriteOutcome{WriteOutcome::Kind::Failed, e.what()};
+  }
+  return WriteOutcome{};
+}
+
 void GroupCommit::writerLoop() {
   std::vector<Pending> group;
   std::vector<ScoreWrite> writes;
@@ -46,15 +57,13 @@ void GroupCommit::writerLoop() {
       }
     }
     for (auto& pending : group) writes.push_back(std::move(pending.write));
-    WriteOutcome outcome;
-    try {
-      commit_(writes);
-    } catch (const StoreUnavailable& e) {
-      outcome = WriteOutcome{WriteOutcome::Kind::Unavailable, e.what()};
-    } catch (const std::exception& e) {
-      outcome = WriteOutcome{WriteOutcome::Kind::Failed, e.what()};
+    const WriteOutcome outcome = attempt(writes);
+    if (outcome.kind == WriteOutcome::Kind::Failed && writes.size() > 1) {
+      // One write the database refuses must not fail the others that happened to arrive with it.
+      for (std::size_t i = 0; i < group.size(); ++i) group[i].done(attempt(std::span(&writes[i], 1)));
+    } else {
+      for (auto& pending : group) pending.done(outcome);
     }
-    for (auto& pending : group) pending.done(outcome);
     group.clear();
     writes.clear();
   }

@@ -53,6 +53,7 @@ class GroupCommit {
     Done done;
   };
   void writerLoop();
+  WriteOutcome attempt(std::span<const ScoreWrite> writes);
 
   Commit commit_;
   std::size_t maxGroup_;
