@@ -1,5 +1,6 @@
-// The score server on loopback: list requests and submissions per second at 1 and 16 concurrent
-// clients with their p99 latency, a crowd of 1000 clients arriving at once, and list requests
+// The score server on loopback over SQLite: list requests and submissions per second at 1, 16 and
+// 64 concurrent clients with their p99 latency (submissions arriving together share one group
+// commit), a crowd of 1000 clients arriving at once, and list requests
 // while 50 slow clients and a 1 GB upload are under way. Figures: tools/score-server/README.md.
 #include <benchmark/benchmark.h>
 
@@ -149,7 +150,7 @@ void BM_ListRequests(benchmark::State& state) { requests(state, false); }
 BENCHMARK(BM_ListRequests)->Threads(1)->Threads(16)->UseRealTime();
 
 void BM_Submissions(benchmark::State& state) { requests(state, true); }
-BENCHMARK(BM_Submissions)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_Submissions)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
 
 /// The kernel's count of handshakes dropped because a listen queue was full.
 long listenOverflows() {

@@ -118,6 +118,8 @@ PgBackend::PgBackend(const std::string& url, std::size_t connections) : pool_(pa
 void PgBackend::openSchema(PgPool::Lease& lease) {
   Session session(lease, pool_.label());
   session.run("BEGIN", PGRES_COMMAND_OK, "cannot open it");
+  // "already exists, skipping" is what a second server's start is expected to meet: no notice.
+  session.run("SET LOCAL client_min_messages = warning", PGRES_COMMAND_OK, "cannot open it");
   session.run(kSchemaLock, PGRES_TUPLES_OK, "cannot lock its schema");
   Result tables = session.run(
       "SELECT to_regclass('zantor_schema') IS NOT NULL, to_regclass('scores') IS NOT NULL", PGRES_TUPLES_OK,
