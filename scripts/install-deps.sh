@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   # The score server on a shared database, and the PostgreSQL its tests start for themselves.
   libpq-dev postgresql
+  # The score server's HTML page is tested in a real browser, headless.
+  chromium
   clang libclang-rt-dev
   libfontconfig-dev
   # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop

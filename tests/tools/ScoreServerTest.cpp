@@ -243,6 +243,44 @@ TEST_P(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
   }
 }
 
+TEST_P(ScoreServerTest, PageShowsTheBest100WithRanksAndEscapesEveryName) {
+  for (int i = 0; i < 104; ++i) store_->add("p" + std::to_string(i), i);
+  store_->add("<b>bold</b> & \"q\" 'a'", 500);
+  store_->prove("p103", 103);
+  auto page = fetch("/");
+  ASSERT_EQ(page->status(), 200) << page->error();
+  const std::string html = page->text();
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">1</td><td class=\"name\">&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot; &#39;a&#39;</td>"));
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">2</td><td class=\"name\">p103</td><td class=\"score\">103</td><td class=\"proven\""));
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">3</td><td class=\"name\">p102</td><td class=\"score\">102</td><td></td>"));
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">100</td><td class=\"name\">p5</td>"));
+  EXPECT_EQ(html.find(">p4<"), std::string::npos) << "row 101 is not on the page";
+}
+
+TEST_P(ScoreServerTest, PageSearchShowsEachFoundNamesRankInTheWholeList) {
+  const std::pair<std::string, int> scores[] = {{"Ann", 50}, {"bob", 90}, {"JoANNa", 50}, {"zed", 10}, {"hanna", 95}};
+  for (const auto& [name, score] : scores) store_->add(name, score);
+  auto page = fetch("/?name=aNn");
+  ASSERT_EQ(page->status(), 200) << page->error();
+  const std::string html = page->text();
+  EXPECT_THAT(html, HasSubstr("value=\"aNn\""));
+  const std::string rows[] = {"<td class=\"rank\">1</td><td class=\"name\">hanna</td>",
+                              "<td class=\"rank\">3</td><td class=\"name\">Ann</td>",
+                              "<td class=\"rank\">4</td><td class=\"name\">JoANNa</td>"};
+  size_t at = 0;
+  for (const auto& row : rows) {
+    const size_t found = html.find(row, at);
+    ASSERT_NE(found, std::string::npos) << row;
+    at = found;
+  }
+  EXPECT_EQ(html.find(">bob<"), std::string::npos);
+  // What was searched for is shown back, escaped like a name.
+  EXPECT_THAT(fetch("/?name=%3Cq%3E")->text(), HasSubstr("No score has a name holding &ldquo;&lt;q&gt;&rdquo;"));
+  EXPECT_EQ(fetch("/?name=%ff")->status(), 400);
+  EXPECT_EQ(fetch("/?name=a&name=b")->status(), 400);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

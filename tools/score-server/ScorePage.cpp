@@ -15,7 +15,7 @@ constexpr const char* kHead = R"(<!DOCTYPE html>
 <style>
 body { background: #000; color: #ffe14d; font: 16px/1.4 "DejaVu Sans Mono", monospace; margin: 0 auto; max-width: 40em; padding: 1em; }
 h1 { color: #fff; font-size: 1.6em; letter-spacing: 0.1em; text-align: center; }
-form { display: flex; gap: 0.5em; margin: 1em 0; }
+form { display: flex; align-items: center; gap: 0.5em; margin: 1em 0; }
 input { flex: 1; background: #111; color: #fff; border: 1px solid #2442ff; padding: 0.3em; font: inherit; }
 button { background: #2442ff; color: #fff; border: 0; padding: 0.3em 1em; font: inherit; }
 table { border-collapse: collapse; width: 100%; }
