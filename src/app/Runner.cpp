@@ -246,7 +246,10 @@ int runGame(const RunOptions& options) {
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
 
   std::optional<InputRecorder> recorder;
-  if (options.recordFile) recorder.emplace(engineOptions.seed, scene);
+  if (options.recordFile) {
+    recorder.emplace(engineOptions.seed, scene);
+    engine->recordingSoFar = [&recorder] { return recorder->text(); };
+  }
   engine->onFrameEnd = [&] {
     if (recorder) recorder->capture(engine->frame(), engine->input());
     if (trace) trace->frameRecord(*engine);
@@ -257,6 +260,7 @@ int runGame(const RunOptions& options) {
   int exitCode = runFrames(options, *engine, window.get(), source, recorder);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
+  engine->recordingSoFar = nullptr;
   if (windowSettings) windowSettings->remember();
   windowSettings.reset();
   engine->setDisplay(nullptr);
