@@ -18,9 +18,9 @@ namespace {
 
 ReplayVerdict refused(std::string reason, int status = 422) { return ReplayVerdict{false, status, std::move(reason)}; }
 
-// The last frame an event of the recording names, or nothing when a line has no frame number
-// (the game itself says what is wrong with such a line).
-std::optional<std::int64_t> lastFrame(const std::string& recording, bool& seeded) {
+// The last frame an event of the recording names; lines that do not start with a frame number
+// are the game's to judge (it refuses a malformed one with its line number).
+std::int64_t lastFrame(const std::string& recording, bool& seeded) {
   std::istringstream lines(recording);
   std::string line;
   std::int64_t last = 0;
@@ -31,8 +31,7 @@ std::optional<std::int64_t> lastFrame(const std::string& recording, bool& seeded
     if (start == std::string::npos || line[start] == '#') continue;
     std::int64_t frame = 0;
     auto [end, error] = std::from_chars(line.data() + start, line.data() + line.size(), frame);
-    if (error != std::errc() || end == line.data() + start) return std::nullopt;
-    last = std::max(last, frame);
+    if (error == std::errc() && end != line.data() + start) last = std::max(last, frame);
   }
   return last;
 }
@@ -144,12 +143,11 @@ void ProofChecker::run() {
 ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score) const {
   const std::string& recording = proof.recording;
   if (recording.find('\0') != std::string::npos || !zt::isValidUtf8(recording))
-    return refused("the recording is not UTF-8 text");
+    return refused("the recording is not text (UTF-8 without NUL bytes)");
   bool seeded = false;
-  const std::optional<std::int64_t> last = lastFrame(recording, seeded);
-  if (!last) return refused("the recording is malformed: a line does not start with a frame number");
+  const std::int64_t last = lastFrame(recording, seeded);
   if (!seeded) return refused("the recording has no \"# seed\" line: it was not written by --record");
-  if (*last > limits_.maxFrames)
+  if (last > limits_.maxFrames)
     return refused("the recording is longer than " + std::to_string(limits_.maxFrames) + " frames");
 
   TempDir dir;
@@ -163,7 +161,7 @@ ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score
   }
   // A second past the last event: the frame that recorded the score has run by then.
   const std::vector<std::string> args{limits_.game.string(), "--headless", "--input", "recording.txt",
-                                      "--data-dir",         "data",       "--frames", std::to_string(*last + 60)};
+                                      "--data-dir",         "data",       "--frames", std::to_string(last + 60)};
   const SandboxRun run = runSandboxed(args, dir.path, replayEnvironment(dir.path), limits_.sandbox);
   switch (run.end) {
     case SandboxRun::End::NotStarted:

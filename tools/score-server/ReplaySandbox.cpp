@@ -120,13 +120,21 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
       childFails(report[1], 4);
     const int started[2] = {0, ownNetwork};
     [[maybe_unused]] ssize_t written = ::write(report[1], started, sizeof started);
-    ::syscall(SYS_close_range, 3u, ~0u, 0u);
+    // Nothing of the server's is inherited but the report pipe, which the exec closes.
+    const unsigned keep = static_cast<unsigned>(report[1]);
+    if (keep > 3) ::syscall(SYS_close_range, 3u, keep - 1, 0u);
+    ::syscall(SYS_close_range, keep + 1, ~0u, 0u);
     ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);  // the report pipe is closed by now: the exit code tells
+    ::_exit(127);
   }
   ::close(report[1]);
   int started[2] = {-1, 0};
   const bool reported = ::read(report[0], started, sizeof started) == static_cast<ssize_t>(sizeof started);
+  // The pipe ends at the exec: until then the child is a copy of this process, and its memory
+  // would count as the replay's.
+  char ignored;
+  while (reported && ::read(report[0], &ignored, 1) > 0) {
+  }
   ::close(report[0]);
   if (!reported || started[0] != 0) {
     ::kill(pid, SIGKILL);

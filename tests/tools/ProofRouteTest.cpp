@@ -1,0 +1,157 @@
+// Proven scores: a real recording of a classic run, made by the built game with --record, sent to
+// the proof route; the server replays it with the built game in its sandbox. Only a recording that
+// replays to the score and name it came with marks the score; every other is refused with its
+// reason and changes nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "app/GameRun.h"
+#include "platform/net/Md5.h"
+#include "score-server/ScoreServer.h"
+#include "support/FileText.h"
+#include "support/RawHttp.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+constexpr const char* kSecret = "k3y9";
+constexpr uint64_t kIdleSeed = 11;
+
+/// A recording of an idle classic run whose score, 0, is entered as "Zed42".
+const std::string& recording() {
+  static const std::string text = [] {
+    game_run::Runner runner;
+    const int64_t entry =
+        runner.run("# no input\n", kIdleSeed, {"--frames", "4000"}).firstFrameShowing("ScoreCanvas");
+    zt::test::TempDir out;
+    const std::string file = (out.path() / "run.txt").string();
+    const std::string script = std::to_string(entry + 5) + " text Zed42\n" + std::to_string(entry + 6) +
+                               " key Return\n" + std::to_string(entry + 30) + " quit\n";
+    runner.runScene("game", script, kIdleSeed, {}, {}, {"--record", file});
+    return zt::test::readFile(file);
+  }();
+  return text;
+}
+
+std::string proofBody(const std::string& name, const std::string& score, const std::string& text,
+                      const std::string& secret = kSecret) {
+  return json{{"name", name}, {"score", score}, {"hash", zt::md5Hex(name + score + secret)}, {"recording", text}}.dump();
+}
+
+class ProofRoute : public ::testing::Test {
+ protected:
+  void start(scoreserver::ReplayLimits limits) {
+    store_ = std::make_unique<scoreserver::ScoreStore>((dir_.path() / "scores.db").string());
+    server_ = std::make_unique<scoreserver::ScoreServer>(*store_, kSecret, scoreserver::ScoreServer::RequestLog{},
+                                                         scoreserver::ServerLimits{}, limits);
+    port_ = server_->bind("127.0.0.1", 0);
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  void startWithTheGame() {
+    scoreserver::ReplayLimits limits;
+    limits.game = ZANTOR_BINARY;
+    start(limits);
+  }
+  void TearDown() override {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  /// The answer to a POST of `body` to the proof route (status line, head and body).
+  std::string post(const std::string& body, const std::string& method = "POST") {
+    int fd = rawhttp::connectFrom(port_, "127.0.0.1", std::chrono::seconds(120));
+    std::string answer;
+    if (rawhttp::sendAll(fd, method + " /proofs HTTP/1.1\r\nHost: s\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n" + body))
+      answer = rawhttp::readAnswer(fd);
+    ::close(fd);
+    return answer;
+  }
+
+  zt::test::TempDir dir_;
+  std::unique_ptr<scoreserver::ScoreStore> store_;
+  std::unique_ptr<scoreserver::ScoreServer> server_;
+  std::thread thread_;
+  int port_ = -1;
+};
+
+TEST_F(ProofRoute, ARecordingThatReplaysToItsScoreAndNameMarksThatScoreProven) {
+  ASSERT_THAT(recording(), HasSubstr("# seed 11"));
+  startWithTheGame();
+  store_->add("Zed42", 0);
+  store_->add("other", 5);
+  store_->add("Zed42", 0);
+  const std::string answer = post(proofBody("Zed42", "0", recording()));
+  ASSERT_EQ(rawhttp::statusOf(answer), 200) << answer;
+  const auto rows = store_->best(10);
+  ASSERT_EQ(rows.size(), 3u) << "a proof marks a stored score, it adds none";
+  EXPECT_EQ(rows[0].name, "other");
+  EXPECT_TRUE(rows[1].name == "Zed42" && rows[1].proven) << "the earlier of the two is marked";
+  EXPECT_FALSE(rows[2].proven);
+  // A proof with no score to mark stores its score, proven.
+  EXPECT_EQ(rawhttp::statusOf(post(proofBody("Zed42", "0", recording()))), 200);
+  EXPECT_EQ(rawhttp::statusOf(post(proofBody("Zed42", "0", recording()))), 200);
+  EXPECT_EQ(store_->best(10).size(), 4u);
+}
+
+TEST_F(ProofRoute, EveryOtherRecordingIsRefusedWithItsReasonAndChangesNothing) {
+  startWithTheGame();
+  store_->add("Zed42", 0);
+  store_->add("Zed42", 5);
+  const struct {
+    const char* what;
+    std::string body;
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"another score", proofBody("Zed42", "5", recording()), 422, "the replay ends with 0 for \"Zed42\", not 5"},
+      {"another name", proofBody("Amy", "0", recording()), 422, "the replay ends with 0 for \"Zed42\""},
+      {"a malformed line", proofBody("Zed42", "0", recording() + "12 frobnicate\n"), 422, "the recording is malformed"},
+      {"no seed", proofBody("Zed42", "0", "10 key Return\n"), 422, "no \"# seed\" line"},
+      {"too long to replay", proofBody("Zed42", "0", "# seed 1\n99999999 key Return\n"), 422, "longer than 72000 frames"},
+      {"no run in it", proofBody("Zed42", "0", "# seed 1\n# scene game\n10 key Return\n"), 422, "recorded no score"},
+      {"not text", proofBody("Zed42", "0", std::string("# seed 1\n\0\n", 11)), 422, "not text"},
+      {"a wrong check value", proofBody("Zed42", "0", recording(), "nope"), 403, "hash does not match"},
+      {"not JSON", "{\"name\":", 400, "JSON object"},
+      {"no recording", json{{"name", "Zed42"}, {"score", "0"}, {"hash", "x"}}.dump(), 400, "\"recording\""},
+      {"huge", proofBody("Zed42", "0", recording() + std::string(600 << 10, '#')), 413, "too large"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = post(c.body);
+    EXPECT_EQ(rawhttp::statusOf(answer), c.status) << c.what << ": " << answer;
+    EXPECT_THAT(answer, HasSubstr(c.reason)) << c.what;
+  }
+  EXPECT_EQ(rawhttp::statusOf(post("", "GET")), 405);
+  const auto rows = store_->best(10);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) EXPECT_FALSE(row.proven) << row.name << " " << row.score;
+}
+
+TEST_F(ProofRoute, AReplayThatTakesTooLongIsRefusedAndKilled) {
+  zt::test::TempDir game;
+  const auto sleeper = game.path() / "zantor";
+  std::ofstream(sleeper) << "#!/bin/sh\nsleep 60\n";
+  ::chmod(sleeper.c_str(), 0755);
+  scoreserver::ReplayLimits limits;
+  limits.game = sleeper;
+  limits.sandbox.wallTime = std::chrono::seconds(1);
+  start(limits);
+  const auto sent = std::chrono::steady_clock::now();
+  const std::string answer = post(proofBody("Zed42", "0", "# seed 1\n10 key Return\n"));
+  EXPECT_EQ(rawhttp::statusOf(answer), 422) << answer;
+  EXPECT_THAT(answer, HasSubstr("the replay took longer than 1 s"));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+  EXPECT_TRUE(store_->best(10).empty());
+}
+
+}  // namespace
