@@ -81,7 +81,13 @@ SqliteBackend::SqliteBackend(const std::string& path) : path_(path) {
         sqlite3_prepare_v2(writer_, kInsert, -1, &insert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(writer_, kMarkProven, -1, &markProven_, nullptr) != SQLITE_OK)
       fail(writer_, "cannot prepare its statements");
-    reader_ = openConnection(path, SQLITE_OPEN_READWRITE);
+    // An in-memory database exists for one connection only: it reads through the writer's.
+    if (path == ":memory:") {
+      reader_ = writer_;
+      readMutex_ = &writeMutex_;
+    } else {
+      reader_ = openConnection(path, SQLITE_OPEN_READWRITE);
+    }
     if (sqlite3_prepare_v2(reader_, kSelect, -1, &select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(reader_, kSearch, -1, &search_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(reader_, kVersion, -1, &version_, nullptr) != SQLITE_OK)
@@ -97,7 +103,7 @@ SqliteBackend::~SqliteBackend() { close(); }
 void SqliteBackend::close() {
   for (sqlite3_stmt* statement : {insert_, markProven_, select_, search_, version_}) sqlite3_finalize(statement);
   insert_ = markProven_ = select_ = search_ = version_ = nullptr;
-  sqlite3_close(reader_);
+  if (reader_ != writer_) sqlite3_close(reader_);
   sqlite3_close(writer_);
   reader_ = writer_ = nullptr;
 }
@@ -183,7 +189,7 @@ void SqliteBackend::commit(std::span<const ScoreWrite> batch) {
 }
 
 std::vector<ScoreRow> SqliteBackend::best(int limit) {
-  std::lock_guard lock(readMutex_);
+  std::lock_guard lock(*readMutex_);
   StatementReset reset{select_};
   std::vector<ScoreRow> rows;
   if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail(reader_, "cannot read the scores");
@@ -199,7 +205,7 @@ std::vector<ScoreRow> SqliteBackend::best(int limit) {
 }
 
 std::vector<RankedRow> SqliteBackend::search(const std::string& part, int limit) {
-  std::lock_guard lock(readMutex_);
+  std::lock_guard lock(*readMutex_);
   StatementReset reset{search_};
   std::vector<RankedRow> rows;
   if (sqlite3_bind_text(search_, 1, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
@@ -218,7 +224,7 @@ std::vector<RankedRow> SqliteBackend::search(const std::string& part, int limit)
 }
 
 std::optional<std::uint64_t> SqliteBackend::changeStamp() {
-  std::lock_guard lock(readMutex_);
+  std::lock_guard lock(*readMutex_);
   StatementReset reset{version_};
   if (sqlite3_step(version_) != SQLITE_ROW) fail(reader_, "cannot read the scores");
   return static_cast<std::uint64_t>(sqlite3_column_int64(version_, 0));

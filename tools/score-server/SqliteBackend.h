@@ -13,7 +13,8 @@ namespace scoreserver {
 
 class SqliteBackend : public ScoreBackend {
  public:
-  /// Opens `path`, creating the file and its table when missing and upgrading an older schema.
+  /// Opens `path` (":memory:" for a database in memory), creating the file and its table when
+  /// missing and upgrading an older schema.
   /// Throws StoreError when the file cannot be opened, is not a score database or has a newer
   /// schema; such a file is left exactly as it was.
   explicit SqliteBackend(const std::string& path);
@@ -43,7 +44,8 @@ class SqliteBackend : public ScoreBackend {
   sqlite3_stmt* search_ = nullptr;
   sqlite3_stmt* version_ = nullptr;
   std::mutex writeMutex_;  // one statement at a time on each connection
-  std::mutex readMutex_;
+  std::mutex ownReadMutex_;
+  std::mutex* readMutex_ = &ownReadMutex_;  // the writer's, when the reader is the writer
 };
 
 }  // namespace scoreserver
