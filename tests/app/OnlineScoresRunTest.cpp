@@ -95,34 +95,28 @@ std::string panelText(const Result& run) {
   return text;
 }
 
-TEST(OnlineScores, OffByDefaultTheScoreStaysOnTheDeviceAndThePanelShowsTheUnavailableRow) {
+TEST(OnlineScores, TheSwitchDecidesWhetherTheRecordedScoreIsPostedAndWhatThePanelShows) {
   ASSERT_GT(scoreEntryFrame(), 0);
-  Service service;
-  service.store.add("someone", 900);
-  const Result run = runner().runScene("game", nameEntryScript(120), kIdleSeed, {}, service.config(false));
-  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(storedRows(run), json::parse(R"([{"score":0,"name":"default"},{"score":0,"name":"Zed42"}])"));
-  EXPECT_EQ(lastScene(run), "menu");
-  EXPECT_EQ(run.logFrame("SCORE POSTED!"), -1);
-  EXPECT_EQ(service.store.best(10).size(), 1u) << "nothing was sent";
+  for (const bool online : {false, true}) {
+    SCOPED_TRACE(online ? "score.online on" : "score.online off");
+    Service service;
+    service.store.add("someone", 900);
+    const Result run = runner().runScene("game", nameEntryScript(400), kIdleSeed, {}, service.config(online));
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // The device's table has the score either way.
+    EXPECT_EQ(storedRows(run), json::parse(R"([{"score":0,"name":"default"},{"score":0,"name":"Zed42"}])"));
+    EXPECT_EQ(run.logFrame("SCORE POSTED!") > scoreEntryFrame(), online);
+    EXPECT_EQ(lastScene(run), online ? "scores" : "menu");
+    const auto listed = service.store.best(10);
+    ASSERT_EQ(listed.size(), online ? 2u : 1u);
+    EXPECT_EQ(listed.back().name, online ? "Zed42" : "someone");
 
-  const Result list = runner().runScene("scores", "400 quit\n", 1, {}, service.config(false));
-  EXPECT_EQ(panelText(list), "999999\t\tDATABASE TEMPORARILY UNAVAILABLE\n");
-}
-
-TEST(OnlineScores, OnTheRecordedScoreIsPostedAndThePanelShowsTheServicesList) {
-  ASSERT_GT(scoreEntryFrame(), 0);
-  Service service;
-  service.store.add("someone", 900);
-  const Result run = runner().runScene("game", nameEntryScript(400), kIdleSeed, {}, service.config(true));
-  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(storedRows(run), json::parse(R"([{"score":0,"name":"default"},{"score":0,"name":"Zed42"}])"));
-  EXPECT_GT(run.logFrame("SCORE POSTED!"), scoreEntryFrame());
-  EXPECT_EQ(lastScene(run), "scores");
-  const auto listed = service.store.best(10);
-  ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[1].name, "Zed42");
-  EXPECT_EQ(panelText(run), "900\t\t\tsomeone\n0\t\t\tZed42\n");
+    const std::string panel = online ? "900\t\t\tsomeone\n0\t\t\tZed42\n" : "999999\t\tDATABASE TEMPORARILY UNAVAILABLE\n";
+    if (online) {
+      EXPECT_EQ(panelText(run), panel);
+    }
+    EXPECT_EQ(panelText(runner().runScene("scores", "400 quit\n", 1, {}, service.config(online))), panel);
+  }
 }
 
 TEST(OnlineScores, OnWithTheServiceAwayTheRunEndsAsOfflineWithTheScoreKept) {

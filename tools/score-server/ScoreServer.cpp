@@ -152,27 +152,33 @@ Response ScoreServer::display(const Request& request) {
     }
     limit = *value;
   }
-  std::string body;
-  try {
-    for (const ScoreRow& row : store_.best(limit)) {
-      body += row.name;
-      body += '\t';
-      body += std::to_string(row.score);
-      body += '\n';
+  return reading([&] {
+    const ScoreStore::Listing listing = store_.listing(limit);
+    // The same list is asked for over and over between changes: its text is made once.
+    std::lock_guard lock(listTextMutex_);
+    if (listing.rows != listTextRows_ || listing.count != listTextCount_) {
+      listTextRows_ = listing.rows;
+      listTextCount_ = listing.count;
+      listText_.clear();
+      for (std::size_t i = 0; i < listing.count; ++i) {
+        const ScoreRow& row = (*listing.rows)[i];
+        listText_ += row.name;
+        listText_ += '\t';
+        listText_ += std::to_string(row.score);
+        listText_ += '\n';
+      }
     }
-  } catch (const StoreUnavailable& e) {
-    problems_->note(e.what());
-    return unavailable();
-  } catch (const StoreError& e) {
-    problems_->note(e.what());
-    return reply(500, "scores could not be read\n");
-  }
-  return reply(200, std::move(body));
+    return reply(200, listText_);
+  });
 }
 
 Response ScoreServer::page(const Request& request) {
+  return reading([&] { return scorePage(store_, request); });
+}
+
+Response ScoreServer::reading(const std::function<Response()>& read) {
   try {
-    return scorePage(store_, request);
+    return read();
   } catch (const StoreUnavailable& e) {
     problems_->note(e.what());
     return unavailable();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,12 +61,18 @@ class ScoreServer {
   void addScore(const Request& request, Answer answer);
   Response display(const Request& request);
   Response page(const Request& request);
+  /// The answer `read` makes of the stored scores, or the store's failure as an answer.
+  Response reading(const std::function<Response()>& read);
   void proveScore(const Request& request, Answer answer);
 
   ScoreStore& store_;
   std::string secret_;
   std::shared_ptr<ProblemLog> problems_ = std::make_shared<ProblemLog>();
   std::unique_ptr<ProofChecker> proofs_;
+  std::mutex listTextMutex_;
+  std::shared_ptr<const std::vector<ScoreRow>> listTextRows_;  // the list the text was made of
+  std::size_t listTextCount_ = 0;
+  std::string listText_;
   HttpServer http_;
 };
 

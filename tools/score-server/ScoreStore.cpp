@@ -59,20 +59,24 @@ void ScoreStore::add(const std::string& name, std::int32_t score) { write(ScoreW
 void ScoreStore::prove(const std::string& name, std::int32_t score) { write(ScoreWrite{name, score, true}); }
 
 std::vector<ScoreRow> ScoreStore::best(int limit) const {
+  const Listing kept = listing(limit);
+  return std::vector<ScoreRow>(kept.rows->begin(), kept.rows->begin() + static_cast<std::ptrdiff_t>(kept.count));
+}
+
+ScoreStore::Listing ScoreStore::listing(int limit) const {
   std::lock_guard lock(cacheMutex_);
   const std::optional<std::uint64_t> stamp = backend_->changeStamp();
   // A shorter list is the head of a longer one, and so is a list that came out short.
   const bool cacheHolds = cacheValid_ && stamp && *stamp == cachedStamp_ &&
-                          (limit <= cachedLimit_ || cached_.size() < static_cast<size_t>(cachedLimit_));
+                          (limit <= cachedLimit_ || cached_->size() < static_cast<size_t>(cachedLimit_));
   if (!cacheHolds) {
     cacheValid_ = false;
-    cached_ = backend_->best(limit);
+    cached_ = std::make_shared<const std::vector<ScoreRow>>(backend_->best(limit));
     cachedLimit_ = limit;
     cachedStamp_ = stamp.value_or(0);
     cacheValid_ = stamp.has_value();
   }
-  const auto count = std::min(cached_.size(), static_cast<size_t>(std::max(limit, 0)));
-  return std::vector<ScoreRow>(cached_.begin(), cached_.begin() + static_cast<std::ptrdiff_t>(count));
+  return Listing{cached_, std::min(cached_->size(), static_cast<size_t>(std::max(limit, 0)))};
 }
 
 std::vector<RankedRow> ScoreStore::search(const std::string& part, int limit) const {

@@ -44,6 +44,12 @@ class ScoreStore {
   /// Up to `limit` scores, best first; equal scores in the order they were stored. The last list
   /// read is kept until a score is stored through any server.
   std::vector<ScoreRow> best(int limit) const;
+  /// The list best() copies from: the kept rows, of which the first `count` answer `limit`.
+  struct Listing {
+    std::shared_ptr<const std::vector<ScoreRow>> rows;  ///< the same object until the list changes
+    std::size_t count = 0;
+  };
+  Listing listing(int limit) const;
   /// Up to `limit` scores whose name holds `part` (ASCII letters in either case), best first,
   /// each with its rank in the whole list.
   std::vector<RankedRow> search(const std::string& part, int limit) const;
@@ -55,7 +61,7 @@ class ScoreStore {
   std::unique_ptr<GroupCommit> commits_;
   mutable std::mutex cacheMutex_;
   // Every list request reads the same rows until a score comes in: kept, not read again.
-  mutable std::vector<ScoreRow> cached_;
+  mutable std::shared_ptr<const std::vector<ScoreRow>> cached_ = std::make_shared<const std::vector<ScoreRow>>();
   mutable int cachedLimit_ = 0;
   mutable std::uint64_t cachedStamp_ = 0;
   mutable bool cacheValid_ = false;
