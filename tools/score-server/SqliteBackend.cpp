@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace scoreserver {
 
 namespace {
@@ -87,6 +89,9 @@ SqliteBackend::SqliteBackend(const std::string& path) : path_(path) {
       readMutex_ = &writeMutex_;
     } else {
       reader_ = openConnection(path, SQLITE_OPEN_READWRITE);
+      sqlite3_exec(writer_, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+      checkpointer_ = openConnection(path, SQLITE_OPEN_READWRITE);
+      checkpointThread_ = std::thread([this] { checkpointLoop(); });
     }
     if (sqlite3_prepare_v2(reader_, kSelect, -1, &select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(reader_, kSearch, -1, &search_, nullptr) != SQLITE_OK ||
@@ -100,7 +105,27 @@ SqliteBackend::SqliteBackend(const std::string& path) : path_(path) {
 
 SqliteBackend::~SqliteBackend() { close(); }
 
+void SqliteBackend::checkpointLoop() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
+    lock.unlock();
+    // PASSIVE copies what no reader still needs and never blocks a writer or a reader.
+    sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
+}
+
 void SqliteBackend::close() {
+  if (checkpointThread_.joinable()) {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointThread_.join();
+  }
+  sqlite3_close(checkpointer_);
+  checkpointer_ = nullptr;
   for (sqlite3_stmt* statement : {insert_, markProven_, select_, search_, version_}) sqlite3_finalize(statement);
   insert_ = markProven_ = select_ = search_ = version_ = nullptr;
   if (reader_ != writer_) sqlite3_close(reader_);

@@ -1,8 +1,11 @@
 #pragma once
 // Scores in one SQLite file: one connection writes (write-ahead log, synchronous FULL, so a
-// commit is on the disk before it returns), another reads, so lists never wait for a sync.
+// commit is on the disk before it returns), another reads, so lists never wait for a sync, and a
+// third copies the log into the file now and then, so commits never wait for that either.
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "score-server/ScoreBackend.h"
 
@@ -33,6 +36,7 @@ class SqliteBackend : public ScoreBackend {
   [[noreturn]] void fail(sqlite3* db, const std::string& what) const;
   void openSchema();
   void store(const ScoreWrite& write);
+  void checkpointLoop();
   void close();
 
   std::string path_;
@@ -46,6 +50,12 @@ class SqliteBackend : public ScoreBackend {
   std::mutex writeMutex_;  // one statement at a time on each connection
   std::mutex ownReadMutex_;
   std::mutex* readMutex_ = &ownReadMutex_;  // the writer's, when the reader is the writer
+  // The log is copied into the file by a connection of its own, so no commit waits for that.
+  sqlite3* checkpointer_ = nullptr;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointThread_;
 };
 
 }  // namespace scoreserver
