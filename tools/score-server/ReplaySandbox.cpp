@@ -105,6 +105,12 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
   }
   if (pid == 0) {
     ::setpgid(0, 0);
+    // The server blocks its stop signals in every thread; the game starts with none blocked and
+    // SIGPIPE at its default, as any program does.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
     // The filter below would stop a later unshare; the namespace first, where it is allowed.
     const int ownNetwork = ::unshare(CLONE_NEWNET) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 ? 1 : 0;
     const int in = ::open("/dev/null", O_RDONLY);
