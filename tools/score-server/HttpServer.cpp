@@ -463,6 +463,13 @@ void HttpServer::process(Connection& c) {
 }
 
 void HttpServer::dispatch(Connection& c) {
+  if (immediate_) {
+    if (std::optional<Response> response = immediate_(c.pending)) {
+      const Request request = std::move(c.pending);
+      finish(c, request, *response);
+      return;
+    }
+  }
   c.state = Connection::State::Handling;
   watch(c, 0);
   {
@@ -498,12 +505,15 @@ void HttpServer::drainDone() {
   for (AnswerOutbox::Done& d : finished) {
     auto it = connections_.find(d.fd);
     if (it == connections_.end() || it->second->id != d.id) continue;  // closed meanwhile
-    Connection& c = *it->second;
-    ++c.served;
-    bool keepAlive = d.request.keepAlive && !c.peerClosed && c.served < limits_.maxRequestsPerConnection;
-    log(d.request.method, d.request.path, d.response.status);
-    answer(c, d.response, d.request.method == "HEAD", keepAlive);
+    finish(*it->second, d.request, d.response);
   }
+}
+
+void HttpServer::finish(Connection& c, const Request& request, const Response& response) {
+  ++c.served;
+  bool keepAlive = request.keepAlive && !c.peerClosed && c.served < limits_.maxRequestsPerConnection;
+  log(request.method, request.path, response.status);
+  answer(c, response, request.method == "HEAD", keepAlive);
 }
 
 void HttpServer::answer(Connection& c, const Response& response, bool head, bool keepAlive) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -83,6 +84,9 @@ class HttpServer {
   using Handler = std::function<Response(const Request&)>;
   /// Answers a request through `reply`, at once or later from another thread; runs on a worker.
   using DeferringHandler = std::function<void(const Request&, Reply reply)>;
+  /// Answers a request on the event thread itself when that takes no waiting at all (a list kept
+  /// in memory); nothing hands it to a worker as usual.
+  using ImmediateHandler = std::function<std::optional<Response>(const Request&)>;
   /// Receives one line per answer ("GET /path 200"; "-" for what a refused request did not say).
   using RequestLog = std::function<void(std::string_view line)>;
 
@@ -100,6 +104,8 @@ class HttpServer {
   bool run();
   /// Ends run() from any thread, also before run() has started (it then returns at once).
   void stop();
+  /// Sets the handler tried on the event thread before a request goes to a worker (before run()).
+  void answerAtOnce(ImmediateHandler handler) { immediate_ = std::move(handler); }
 
   /// The listen backlog bind() asks for: the kernel's net.core.somaxconn, else SOMAXCONN.
   static int systemMaxBacklog();
@@ -119,6 +125,7 @@ class HttpServer {
   void process(Connection& c);
   void dispatch(Connection& c);
   void answer(Connection& c, const Response& response, bool head, bool keepAlive);
+  void finish(Connection& c, const Request& request, const Response& response);
   void fail(Connection& c, int status, const std::string& reason);
   void drainDone();
   void sweep();
@@ -129,6 +136,7 @@ class HttpServer {
   void log(std::string_view method, std::string_view path, int status);
 
   DeferringHandler handler_;
+  ImmediateHandler immediate_;
   ServerLimits limits_;
   RequestLog log_;
   int listenFd_ = -1;

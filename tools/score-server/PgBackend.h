@@ -22,6 +22,7 @@ class PgBackend : public ScoreBackend {
   std::vector<ScoreRow> best(int limit) override;
   std::vector<RankedRow> search(const std::string& part, int limit) override;
   std::optional<std::uint64_t> changeStamp() override { return listener_->stamp(); }
+  std::optional<std::uint64_t> changeStampAtOnce() override { return listener_->stamp(); }
   /// Two groups under way at once: one syncs while the next is sent.
   unsigned writers() const override { return 2; }
 

@@ -68,6 +68,8 @@ class ScoreBackend {
   /// A stamp that differs whenever the stored scores may have changed since it was taken; nothing
   /// when that cannot be known now, and then no list may be kept.
   virtual std::optional<std::uint64_t> changeStamp() = 0;
+  /// The stamp when it can be had without waiting for anything (another thread's read); else nothing.
+  virtual std::optional<std::uint64_t> changeStampAtOnce() = 0;
   /// How many transactions may usefully be under way at once.
   virtual unsigned writers() const = 0;
 };

@@ -66,7 +66,10 @@ ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, 
               auto shared = std::make_shared<Reply>(std::move(reply));
               serve(request, [shared](Response response) { shared->send(std::move(response)); });
             }),
-            withUploads(std::move(limits)), std::move(log)) {}
+            withUploads(std::move(limits)), std::move(log)) {
+  // A list kept in memory is answered where the request was read, without a worker's turn.
+  http_.answerAtOnce([this](const Request& request) { return keptList(request); });
+}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -142,34 +145,44 @@ void ScoreServer::addScore(const Request& request, Answer answer) {
                 });
 }
 
-Response ScoreServer::display(const Request& request) {
-  int limit = kMaxListRows;
-  if (request.count("limit") > 0) {
-    const auto asked = single(request, "limit");
-    const auto value = asked ? parseScore(*asked) : std::nullopt;
-    if (!value || *value < 1 || *value > kMaxListRows) {
-      return reply(400, "limit must be a whole number from 1 to 100\n");
+std::optional<int> ScoreServer::listLimit(const Request& request) {
+  if (request.count("limit") == 0) return kMaxListRows;
+  const auto asked = single(request, "limit");
+  const auto value = asked ? parseScore(*asked) : std::nullopt;
+  if (!value || *value < 1 || *value > kMaxListRows) return std::nullopt;
+  return *value;
+}
+
+Response ScoreServer::listAnswer(const ScoreStore::Listing& listing) {
+  // The same list is asked for over and over between changes: its text is made once.
+  std::lock_guard lock(listTextMutex_);
+  if (listing.rows != listTextRows_ || listing.count != listTextCount_) {
+    listTextRows_ = listing.rows;
+    listTextCount_ = listing.count;
+    listText_.clear();
+    for (std::size_t i = 0; i < listing.count; ++i) {
+      const ScoreRow& row = (*listing.rows)[i];
+      listText_ += row.name;
+      listText_ += '\t';
+      listText_ += std::to_string(row.score);
+      listText_ += '\n';
     }
-    limit = *value;
   }
-  return reading([&] {
-    const ScoreStore::Listing listing = store_.listing(limit);
-    // The same list is asked for over and over between changes: its text is made once.
-    std::lock_guard lock(listTextMutex_);
-    if (listing.rows != listTextRows_ || listing.count != listTextCount_) {
-      listTextRows_ = listing.rows;
-      listTextCount_ = listing.count;
-      listText_.clear();
-      for (std::size_t i = 0; i < listing.count; ++i) {
-        const ScoreRow& row = (*listing.rows)[i];
-        listText_ += row.name;
-        listText_ += '\t';
-        listText_ += std::to_string(row.score);
-        listText_ += '\n';
-      }
-    }
-    return reply(200, listText_);
-  });
+  return reply(200, listText_);
+}
+
+std::optional<Response> ScoreServer::keptList(const Request& request) {
+  if (request.path != kListPath || (request.method != "GET" && request.method != "HEAD")) return std::nullopt;
+  const std::optional<int> limit = listLimit(request);
+  const std::optional<ScoreStore::Listing> listing = limit ? store_.keptListing(*limit) : std::nullopt;
+  if (!listing) return std::nullopt;
+  return listAnswer(*listing);
+}
+
+Response ScoreServer::display(const Request& request) {
+  const std::optional<int> limit = listLimit(request);
+  if (!limit) return reply(400, "limit must be a whole number from 1 to 100\n");
+  return reading([&] { return listAnswer(store_.listing(*limit)); });
 }
 
 Response ScoreServer::page(const Request& request) {

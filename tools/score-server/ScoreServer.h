@@ -59,6 +59,9 @@ class ScoreServer {
                                   const std::optional<std::string>& hash) const;
   static Response storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed);
   void addScore(const Request& request, Answer answer);
+  static std::optional<int> listLimit(const Request& request);
+  Response listAnswer(const ScoreStore::Listing& listing);
+  std::optional<Response> keptList(const Request& request);
   Response display(const Request& request);
   Response page(const Request& request);
   /// The answer `read` makes of the stored scores, or the store's failure as an answer.

@@ -36,11 +36,8 @@ ScoreStore::~ScoreStore() { commits_.reset(); }
 
 void ScoreStore::submit(ScoreWrite write, GroupCommit::Done done) {
   commits_->submit(std::move(write), [this, done = std::move(done)](const WriteOutcome& outcome) {
-    if (outcome.kind == WriteOutcome::Kind::Stored) {
-      // A list asked for after the answer must show the score, before any notification is in.
-      std::lock_guard lock(cacheMutex_);
-      cacheValid_ = false;
-    }
+    // A list asked for after the answer must show the score, whatever the backend has noticed.
+    if (outcome.kind == WriteOutcome::Kind::Stored) ownCommits_.fetch_add(1);
     done(outcome);
   });
 }
@@ -65,17 +62,29 @@ std::vector<ScoreRow> ScoreStore::best(int limit) const {
 
 ScoreStore::Listing ScoreStore::listing(int limit) const {
   std::lock_guard lock(cacheMutex_);
+  const std::uint64_t own = ownCommits_.load();
   const std::optional<std::uint64_t> stamp = backend_->changeStamp();
   // A shorter list is the head of a longer one, and so is a list that came out short.
-  const bool cacheHolds = cacheValid_ && stamp && *stamp == cachedStamp_ &&
+  const bool cacheHolds = cacheValid_ && stamp && *stamp == cachedStamp_ && own == cachedOwnCommits_ &&
                           (limit <= cachedLimit_ || cached_->size() < static_cast<size_t>(cachedLimit_));
   if (!cacheHolds) {
     cacheValid_ = false;
     cached_ = std::make_shared<const std::vector<ScoreRow>>(backend_->best(limit));
     cachedLimit_ = limit;
     cachedStamp_ = stamp.value_or(0);
+    cachedOwnCommits_ = own;
     cacheValid_ = stamp.has_value();
   }
+  return Listing{cached_, std::min(cached_->size(), static_cast<size_t>(std::max(limit, 0)))};
+}
+
+std::optional<ScoreStore::Listing> ScoreStore::keptListing(int limit) const {
+  std::unique_lock lock(cacheMutex_, std::try_to_lock);
+  if (!lock || !cacheValid_ || (limit > cachedLimit_ && cached_->size() >= static_cast<size_t>(cachedLimit_)))
+    return std::nullopt;
+  if (ownCommits_.load() != cachedOwnCommits_) return std::nullopt;
+  const std::optional<std::uint64_t> stamp = backend_->changeStampAtOnce();
+  if (!stamp || *stamp != cachedStamp_) return std::nullopt;
   return Listing{cached_, std::min(cached_->size(), static_cast<size_t>(std::max(limit, 0)))};
 }
 

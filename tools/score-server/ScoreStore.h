@@ -2,10 +2,12 @@
 // The score server's stored scores: an SQLite file or a shared PostgreSQL database behind one
 // face, writes gathered into group commits, and the best-scores list kept in memory until any
 // server changes what is stored.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ class ScoreStore {
     std::size_t count = 0;
   };
   Listing listing(int limit) const;
+  /// The kept list when it still holds and that is known without waiting; else nothing.
+  std::optional<Listing> keptListing(int limit) const;
   /// Up to `limit` scores whose name holds `part` (ASCII letters in either case), best first,
   /// each with its rank in the whole list.
   std::vector<RankedRow> search(const std::string& part, int limit) const;
@@ -64,6 +68,9 @@ class ScoreStore {
   mutable std::shared_ptr<const std::vector<ScoreRow>> cached_ = std::make_shared<const std::vector<ScoreRow>>();
   mutable int cachedLimit_ = 0;
   mutable std::uint64_t cachedStamp_ = 0;
+  // Scores this store has committed, counted at once: the kept list is read again after each.
+  std::atomic<std::uint64_t> ownCommits_{0};
+  mutable std::uint64_t cachedOwnCommits_ = 0;
   mutable bool cacheValid_ = false;
 };
 

@@ -248,6 +248,14 @@ std::vector<RankedRow> SqliteBackend::search(const std::string& part, int limit)
   return rows;
 }
 
+std::optional<std::uint64_t> SqliteBackend::changeStampAtOnce() {
+  std::unique_lock lock(*readMutex_, std::try_to_lock);
+  if (!lock) return std::nullopt;
+  StatementReset reset{version_};
+  if (sqlite3_step(version_) != SQLITE_ROW) return std::nullopt;
+  return static_cast<std::uint64_t>(sqlite3_column_int64(version_, 0));
+}
+
 std::optional<std::uint64_t> SqliteBackend::changeStamp() {
   std::lock_guard lock(*readMutex_);
   StatementReset reset{version_};

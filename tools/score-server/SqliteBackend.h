@@ -29,6 +29,7 @@ class SqliteBackend : public ScoreBackend {
   std::vector<ScoreRow> best(int limit) override;
   std::vector<RankedRow> search(const std::string& part, int limit) override;
   std::optional<std::uint64_t> changeStamp() override;
+  std::optional<std::uint64_t> changeStampAtOnce() override;
   /// SQLite takes one writer at a time.
   unsigned writers() const override { return 1; }
 
