@@ -10,6 +10,7 @@
 
 #include "app/GameRun.h"
 #include "score-server/ScoreServer.h"
+#include "support/ReplayableGame.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string nameEntryScript(int64_t after) {
 std::optional<scoreserver::ReplayLimits> builtGameReplays(bool replays) {
   if (!replays) return std::nullopt;
   scoreserver::ReplayLimits limits;
-  limits.game = ZANTOR_BINARY;
+  limits.game = zt::test::replayableGame();
   return limits;
 }
 

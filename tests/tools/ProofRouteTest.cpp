@@ -16,6 +16,7 @@
 #include "score-server/ScoreServer.h"
 #include "support/FileText.h"
 #include "support/RawHttp.h"
+#include "support/ReplayableGame.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -59,7 +60,7 @@ class ProofRoute : public ::testing::Test {
   }
   void startWithTheGame() {
     scoreserver::ReplayLimits limits;
-    limits.game = ZANTOR_BINARY;
+    limits.game = zt::test::replayableGame();
     start(limits);
   }
   void TearDown() override {
@@ -141,6 +142,8 @@ TEST_F(ProofRoute, AReplayThatTakesTooLongIsRefusedAndKilled) {
   zt::test::TempDir game;
   const auto sleeper = game.path() / "zantor";
   std::ofstream(sleeper) << "#!/bin/sh\nsleep 60\n";
+  // Installed where any user may run it, as the real game is.
+  ::chmod(game.path().c_str(), 0755);
   ::chmod(sleeper.c_str(), 0755);
   scoreserver::ReplayLimits limits;
   limits.game = sleeper;

@@ -1,6 +1,8 @@
 #include "score-server/ReplaySandbox.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -94,6 +96,21 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
   const rlimit files{static_cast<rlim_t>(limits.fileBytes), static_cast<rlim_t>(limits.fileBytes)};
   const rlimit descriptors{256, 256};
   const rlimit noCore{0, 0};
+  // A server run as root (a test, a hand-started one) does not replay as root: the child becomes
+  // the user nobody, who owns its folder.
+  uid_t uid = 0;
+  gid_t gid = 0;
+  const bool dropRoot = ::geteuid() == 0;
+  if (dropRoot) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) return run;
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    std::error_code error;
+    if (::chown(dir.c_str(), uid, gid) != 0) return run;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(workDir, error))
+      if (::lchown(entry.path().c_str(), uid, gid) != 0) return run;
+  }
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return run;
 
@@ -117,6 +134,8 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) childFails(report[1], 1);
+    if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+      childFails(report[1], 6);
     if (::chdir(dir.c_str()) != 0) childFails(report[1], 2);
     if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0 ||
         ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0)

@@ -2,7 +2,8 @@
 // Runs an untrusted replay in a child process that can do little harm: limited CPU time, resident
 // memory, wall time, file sizes and open files; no network (a network namespace of its own with
 // nothing in it where the kernel lets this process make one, and in every case a seccomp filter
-// that refuses every socket but a local one); its own process group, killed whole at any limit.
+// that refuses every socket but a local one); never root (a root server's child becomes nobody);
+// its own process group, killed whole at any limit.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
