@@ -172,13 +172,6 @@ struct HttpServer::Connection {
   unsigned events = 0;
 };
 
-HttpServer::HttpServer(Handler handler, ServerLimits limits, RequestLog log)
-    : HttpServer(
-          DeferringHandler([handler = std::move(handler)](const Request& request, Reply reply) {
-            reply.send(handler(request));
-          }),
-          std::move(limits), std::move(log)) {}
-
 HttpServer::HttpServer(DeferringHandler handler, ServerLimits limits, RequestLog log)
     : handler_(std::move(handler)),
       limits_(std::move(limits)),

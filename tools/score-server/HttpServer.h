@@ -80,9 +80,8 @@ struct ServerLimits : RequestLimits {
 /// Serves HTTP/1.0 and 1.1 on one listening socket, handing each complete request to a handler.
 class HttpServer {
  public:
-  /// Answers a request; runs on a worker thread, several at once. An exception becomes a 500.
-  using Handler = std::function<Response(const Request&)>;
-  /// Answers a request through `reply`, at once or later from another thread; runs on a worker.
+  /// Answers a request through `reply`, at once or later from another thread; runs on a worker
+  /// thread, several at once. An exception, or a reply dropped unsent, becomes a 500.
   using DeferringHandler = std::function<void(const Request&, Reply reply)>;
   /// Answers a request on the event thread itself when that takes no waiting at all (a list kept
   /// in memory); nothing hands it to a worker as usual.
@@ -90,7 +89,6 @@ class HttpServer {
   /// Receives one line per answer ("GET /path 200"; "-" for what a refused request did not say).
   using RequestLog = std::function<void(std::string_view line)>;
 
-  HttpServer(Handler handler, ServerLimits limits = {}, RequestLog log = {});
   HttpServer(DeferringHandler handler, ServerLimits limits = {}, RequestLog log = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;

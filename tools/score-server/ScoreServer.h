@@ -1,6 +1,7 @@
 #pragma once
-// The web score service for local play and tests: a submission path checked with an MD5 value
-// over the pair and a shared secret, and a list path answered as tab- and line-separated text.
+// The web score service: a submission path checked with an MD5 value over the pair and a shared
+// secret, a list path answered as tab- and line-separated text, the same list as a page for
+// people, and a path that takes a run's recording as the proof of its score.
 #include "score-server/HttpServer.h"
 #include "score-server/ProblemLog.h"
 #include "score-server/ProofChecker.h"
