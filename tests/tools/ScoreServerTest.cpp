@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -407,6 +408,14 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
   std::ofstream(at("empty"));
   std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
   std::ofstream(at("junk.db")) << std::string(2048, 'j');
+  // A database a newer server wrote: its schema version is past this server's.
+  {
+    ScoreStore made(at("newer.db"));
+  }
+  sqlite3* newer = nullptr;
+  ASSERT_EQ(sqlite3_open(at("newer.db").c_str(), &newer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(newer, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(newer);
   const std::string db = at("scores.db");
   const std::string secret = at("secret");
   const std::pair<std::vector<std::string>, int> cases[] = {
@@ -420,6 +429,7 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
       {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
+      {{"--port", "0", "--db", at("newer.db"), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
   };
   for (const auto& [args, code] : cases) {
