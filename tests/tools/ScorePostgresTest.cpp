@@ -187,6 +187,31 @@ TEST_F(ScorePostgres, AScorePostedThroughOneServerIsInEveryServersListWithinASec
   }
 }
 
+TEST_F(ScorePostgres, ListsKeptByEveryServerStayExactlyTheDatabasesUnderManyChanges) {
+  std::vector<int> ports;
+  for (int i = 0; i < 3; ++i) ports.push_back(startServer());
+  for (int port : ports) ASSERT_GT(port, 0);
+  // Scores land all over the list (and off its end) through every server, while every server
+  // keeps answering lists from what it holds.
+  scoreload::Load load(ports, 12, kSecret, "exact", 60s, [](int client, int n, std::string& name) {
+    if (n % 3 == 2) return std::string(rawhttp::kListRequest);
+    name = "exact-" + std::to_string(client) + "-" + std::to_string(n);
+    return scoreload::submissionRequest(name, (client * 7919 + n * 104729) % 1000, kSecret);
+  });
+  std::this_thread::sleep_for(3s);
+  load.stop();
+  for (const auto& a : load.answers()) ASSERT_EQ(a.status, 200);
+  std::string expected;
+  std::istringstream rows(sql("SELECT name || E'\\t' || score FROM scores ORDER BY score DESC, id ASC LIMIT 100"));
+  for (std::string line; std::getline(rows, line);) expected += line + "\n";
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 100);
+  std::this_thread::sleep_for(1s);  // every notification is in by now
+  for (int port : ports) {
+    const std::string answer = get(port, "/raravovi-score/display.php");
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), expected) << "the list of the server on port " << port;
+  }
+}
+
 TEST_F(ScorePostgres, StoppedForFiveSecondsUnderLoadServersAnswer503AndReconnectLosingNothing) {
   const std::vector<int> ports{startServer(), startServer()};
   for (int port : ports) ASSERT_GT(port, 0);

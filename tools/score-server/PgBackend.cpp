@@ -18,7 +18,7 @@ constexpr const char* kCreateScores =
 constexpr const char* kUpgradeFrom1 = "ALTER TABLE scores ADD COLUMN proven boolean NOT NULL DEFAULT false";
 constexpr const char* kIndex = "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id ASC)";
 constexpr const char* kSelect =
-    "SELECT name, score, proven FROM scores ORDER BY score DESC, id ASC LIMIT $1::integer";
+    "SELECT name, score, proven, id FROM scores ORDER BY score DESC, id ASC LIMIT $1::integer";
 // translate() folds ASCII letters only, as the caller has folded the part, so both backends find
 // the same rows.
 constexpr const char* kSearch =
@@ -31,7 +31,9 @@ constexpr const char* kSearch =
 constexpr const char* kMarkProven =
     "UPDATE scores SET proven = true WHERE id = (SELECT id FROM scores WHERE name = $1::text AND score = $2::integer"
     " AND NOT proven ORDER BY id LIMIT 1 FOR UPDATE) RETURNING id";
-constexpr const char* kInsertProven = "INSERT INTO scores (name, score, proven) VALUES ($1::text, $2::integer, true)";
+constexpr const char* kInsertProven =
+    "INSERT INTO scores (name, score, proven) VALUES ($1::text, $2::integer, true) RETURNING id";
+constexpr const char* kInsert = "INSERT INTO scores (name, score) VALUES ($1::text, $2::integer) RETURNING id";
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -74,6 +76,13 @@ class Session {
 std::int32_t intValue(const PGresult* result, int row, int column) {
   const char* text = PQgetvalue(result, row, column);
   std::int32_t value = 0;
+  std::from_chars(text, text + PQgetlength(result, row, column), value);
+  return value;
+}
+
+std::int64_t int64Value(const PGresult* result, int row, int column) {
+  const char* text = PQgetvalue(result, row, column);
+  std::int64_t value = 0;
   std::from_chars(text, text + PQgetlength(result, row, column), value);
   return value;
 }
@@ -154,16 +163,15 @@ void PgBackend::openSchema(PgPool::Lease& lease) {
   session.run("COMMIT", PGRES_COMMAND_OK, "cannot write its schema");
 }
 
-void PgBackend::commit(std::span<const ScoreWrite> batch) {
-  if (batch.empty()) return;
+std::vector<StoredRow> PgBackend::commit(std::span<const ScoreWrite> batch) {
+  if (batch.empty()) return {};
   PgPool::Lease lease = pool_.borrow();
   bool proofs = false;
   for (const ScoreWrite& write : batch) proofs = proofs || write.proof;
-  if (proofs) {
-    commitInTransaction(lease, batch);
-  } else {
-    // One statement is one transaction and one round trip: the rows, then the notification, which
-    // the other servers receive once the commit is durable.
+  if (proofs) return commitInTransaction(lease, batch);
+  {
+    // One statement is one transaction and one round trip: the rows, then the notification that
+    // carries them to the other servers once the commit is durable.
     std::string sql = "WITH added AS (INSERT INTO scores (name, score) VALUES ";
     std::vector<std::string> params;
     params.reserve(batch.size() * 2);
@@ -172,36 +180,45 @@ void PgBackend::commit(std::span<const ScoreWrite> batch) {
       params.push_back(batch[i].name);
       params.push_back(std::to_string(batch[i].score));
     }
-    sql += std::string(" RETURNING 1) SELECT pg_notify('") + kScoresChannel + "', count(*)::text) FROM added";
-    Session(lease, pool_.label()).run(sql.c_str(), params, PGRES_TUPLES_OK, "cannot store scores");
+    sql += std::string(" RETURNING id, score, proven, name), changed AS (SELECT coalesce(json_agg(json_build_array("
+           "id, score, proven, name)), '[]')::text AS rows FROM added)"
+           " SELECT rows, pg_notify('") +
+           kScoresChannel + "', CASE WHEN octet_length(rows) <= " + std::to_string(kMaxChangePayload) +
+           " THEN rows ELSE '' END) FROM changed";
+    Result result = Session(lease, pool_.label()).run(sql.c_str(), params, PGRES_TUPLES_OK, "cannot store scores");
+    std::optional<std::vector<StoredRow>> rows = parseChangedRows(PQgetvalue(result.get(), 0, 0));
+    if (!rows) throw StoreError("score database " + pool_.label() + ": the stored rows came back unreadable");
+    return *rows;
   }
-  listener_->moved();
 }
 
-void PgBackend::commitInTransaction(PgPool::Lease& lease, std::span<const ScoreWrite> batch) {
+std::vector<StoredRow> PgBackend::commitInTransaction(PgPool::Lease& lease, std::span<const ScoreWrite> batch) {
   Session session(lease, pool_.label());
   session.run("BEGIN", PGRES_COMMAND_OK, "cannot store scores");
+  std::vector<StoredRow> rows;
   for (const ScoreWrite& write : batch) {
     const std::vector<std::string> params{write.name, std::to_string(write.score)};
-    if (write.proof) {
-      Result marked = session.run(kMarkProven, params, PGRES_TUPLES_OK, "cannot mark a score proven");
-      if (PQntuples(marked.get()) > 0) continue;
-      session.run(kInsertProven, params, PGRES_COMMAND_OK, "cannot store a proven score");
-    } else {
-      session.run("INSERT INTO scores (name, score) VALUES ($1::text, $2::integer)", params, PGRES_COMMAND_OK,
-                  "cannot store a score");
-    }
+    Result stored(nullptr, &PQclear);
+    if (write.proof) stored = session.run(kMarkProven, params, PGRES_TUPLES_OK, "cannot mark a score proven");
+    if (!stored || PQntuples(stored.get()) == 0)
+      stored = session.run(write.proof ? kInsertProven : kInsert, params, PGRES_TUPLES_OK, "cannot store a score");
+    rows.push_back(StoredRow{int64Value(stored.get(), 0, 0), ScoreRow{write.name, write.score, write.proof}});
   }
-  session.run((std::string("NOTIFY ") + kScoresChannel).c_str(), PGRES_COMMAND_OK, "cannot store scores");
+  const std::string payload = changedRowsText(rows);
+  session.run("SELECT pg_notify($1::text, $2::text)",
+              {kScoresChannel, payload.size() <= kMaxChangePayload ? payload : std::string()}, PGRES_TUPLES_OK,
+              "cannot store scores");
   session.run("COMMIT", PGRES_COMMAND_OK, "cannot store scores");
+  return rows;
 }
 
-std::vector<ScoreRow> PgBackend::best(int limit) {
+std::vector<StoredRow> PgBackend::best(int limit) {
   return reading(pool_, [&](PgPool::Lease& lease) {
     Result result = Session(lease, pool_.label()).run(kSelect, {std::to_string(limit)}, PGRES_TUPLES_OK,
                                                       "cannot read the scores");
-    std::vector<ScoreRow> rows;
-    for (int i = 0; i < PQntuples(result.get()); ++i) rows.push_back(rowAt(result.get(), i));
+    std::vector<StoredRow> rows;
+    for (int i = 0; i < PQntuples(result.get()); ++i)
+      rows.push_back(StoredRow{int64Value(result.get(), i, 3), rowAt(result.get(), i)});
     return rows;
   });
 }
@@ -211,12 +228,8 @@ std::vector<RankedRow> PgBackend::search(const std::string& part, int limit) {
     Result result = Session(lease, pool_.label()).run(kSearch, {part, std::to_string(limit)}, PGRES_TUPLES_OK,
                                                       "cannot search the scores");
     std::vector<RankedRow> rows;
-    for (int i = 0; i < PQntuples(result.get()); ++i) {
-      const char* rank = PQgetvalue(result.get(), i, 3);
-      std::int64_t value = 0;
-      std::from_chars(rank, rank + PQgetlength(result.get(), i, 3), value);
-      rows.push_back(RankedRow{value, rowAt(result.get(), i)});
-    }
+    for (int i = 0; i < PQntuples(result.get()); ++i)
+      rows.push_back(RankedRow{int64Value(result.get(), i, 3), rowAt(result.get(), i)});
     return rows;
   });
 }

@@ -18,17 +18,18 @@ class PgBackend : public ScoreBackend {
   /// schema is newer or not a score server's.
   PgBackend(const std::string& url, std::size_t connections);
 
-  void commit(std::span<const ScoreWrite> batch) override;
-  std::vector<ScoreRow> best(int limit) override;
+  std::vector<StoredRow> commit(std::span<const ScoreWrite> batch) override;
+  std::vector<StoredRow> best(int limit) override;
   std::vector<RankedRow> search(const std::string& part, int limit) override;
   std::optional<std::uint64_t> changeStamp() override { return listener_->stamp(); }
   std::optional<std::uint64_t> changeStampAtOnce() override { return listener_->stamp(); }
+  std::vector<StoredRow> takeChanges() override { return listener_->takeChanges(); }
   /// Two groups under way at once: one syncs while the next is sent.
   unsigned writers() const override { return 2; }
 
  private:
   void openSchema(PgPool::Lease& lease);
-  void commitInTransaction(PgPool::Lease& lease, std::span<const ScoreWrite> batch);
+  std::vector<StoredRow> commitInTransaction(PgPool::Lease& lease, std::span<const ScoreWrite> batch);
 
   PgPool pool_;
   std::unique_ptr<PgListener> listener_;

@@ -5,6 +5,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "score-server/PgPool.h"
@@ -14,7 +16,47 @@ namespace scoreserver {
 namespace {
 // How often a lost connection is tried again.
 constexpr int kReconnectMs = 200;
+// Rows waiting beyond this many mean nobody is taking them: the list is read again instead.
+constexpr std::size_t kMaxWaitingRows = 10000;
 }  // namespace
+
+std::string changedRowsText(const std::vector<StoredRow>& rows) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const StoredRow& r : rows) list.push_back({r.id, r.row.score, r.row.proven, r.row.name});
+  return list.dump();
+}
+
+std::optional<std::vector<StoredRow>> parseChangedRows(const std::string& text) {
+  const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  if (!list.is_array()) return std::nullopt;
+  std::vector<StoredRow> rows;
+  for (const auto& r : list) {
+    if (!r.is_array() || r.size() != 4 || !r[0].is_number_integer() || !r[1].is_number_integer() ||
+        !r[2].is_boolean() || !r[3].is_string())
+      return std::nullopt;
+    rows.push_back(StoredRow{r[0].get<std::int64_t>(), ScoreRow{r[3].get<std::string>(), r[1].get<std::int32_t>(), r[2].get<bool>()}});
+  }
+  return rows;
+}
+
+std::vector<StoredRow> PgListener::takeChanges() {
+  std::lock_guard lock(changesMutex_);
+  std::vector<StoredRow> taken;
+  taken.swap(changes_);
+  return taken;
+}
+
+void PgListener::heard(const char* payload) {
+  std::optional<std::vector<StoredRow>> rows = payload && *payload ? parseChangedRows(payload) : std::nullopt;
+  std::lock_guard lock(changesMutex_);
+  if (!rows || changes_.size() + rows->size() > kMaxWaitingRows) {
+    // The rows are not known here: whoever keeps a list reads it again.
+    changes_.clear();
+    count_.fetch_add(1);
+    return;
+  }
+  changes_.insert(changes_.end(), rows->begin(), rows->end());
+}
 
 PgListener::PgListener(PgConnectionInfo info, std::function<void()> lost)
     : info_(std::move(info)), lost_(std::move(lost)), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
@@ -70,7 +112,7 @@ void PgListener::run() {
     if (alive && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       alive = PQconsumeInput(connection) == 1;
       while (PGnotify* notification = PQnotifies(connection)) {
-        count_.fetch_add(1);
+        heard(notification->extra);
         PQfreemem(notification);
       }
       alive = alive && PQstatus(connection) == CONNECTION_OK;

@@ -31,6 +31,12 @@ struct RankedRow {
   ScoreRow row;
 };
 
+/// A score with the id that orders it after every score stored before it.
+struct StoredRow {
+  std::int64_t id = 0;
+  ScoreRow row;
+};
+
 /// One write: a new score, or the proof of one.
 struct ScoreWrite {
   std::string name;
@@ -58,11 +64,12 @@ class ScoreBackend {
  public:
   virtual ~ScoreBackend() = default;
 
-  /// Stores every write of `batch` in one transaction and returns once that is durable. Throws
-  /// StoreUnavailable or StoreError, and then nothing of the batch is stored.
-  virtual void commit(std::span<const ScoreWrite> batch) = 0;
+  /// Stores every write of `batch` in one transaction and returns once that is durable, with the
+  /// rows as they now stand (each new score, each score marked proven). Throws StoreUnavailable or
+  /// StoreError, and then nothing of the batch is stored.
+  virtual std::vector<StoredRow> commit(std::span<const ScoreWrite> batch) = 0;
   /// Up to `limit` scores, best first; equal scores in the order they were stored.
-  virtual std::vector<ScoreRow> best(int limit) = 0;
+  virtual std::vector<StoredRow> best(int limit) = 0;
   /// Up to `limit` scores whose name holds `part` (ASCII letters in either case), best first.
   virtual std::vector<RankedRow> search(const std::string& part, int limit) = 0;
   /// A stamp that differs whenever the stored scores may have changed since it was taken; nothing
@@ -70,6 +77,9 @@ class ScoreBackend {
   virtual std::optional<std::uint64_t> changeStamp() = 0;
   /// The stamp when it can be had without waiting for anything (another thread's read); else nothing.
   virtual std::optional<std::uint64_t> changeStampAtOnce() = 0;
+  /// The rows other servers have stored or marked since the last call, for a backend that hears
+  /// them row by row (their changes then leave the stamp as it is); a row may come more than once.
+  virtual std::vector<StoredRow> takeChanges() { return {}; }
   /// How many transactions may usefully be under way at once.
   virtual unsigned writers() const = 0;
 };

@@ -161,7 +161,7 @@ Response ScoreServer::listAnswer(const ScoreStore::Listing& listing) {
     listTextCount_ = listing.count;
     listText_.clear();
     for (std::size_t i = 0; i < listing.count; ++i) {
-      const ScoreRow& row = (*listing.rows)[i];
+      const ScoreRow& row = (*listing.rows)[i].row;
       listText_ += row.name;
       listText_ += '\t';
       listText_ += std::to_string(row.score);

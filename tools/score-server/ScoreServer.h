@@ -74,7 +74,7 @@ class ScoreServer {
   std::shared_ptr<ProblemLog> problems_ = std::make_shared<ProblemLog>();
   std::unique_ptr<ProofChecker> proofs_;
   std::mutex listTextMutex_;
-  std::shared_ptr<const std::vector<ScoreRow>> listTextRows_;  // the list the text was made of
+  std::shared_ptr<const std::vector<StoredRow>> listTextRows_;  // the list the text was made of
   std::size_t listTextCount_ = 0;
   std::string listText_;
   HttpServer http_;

@@ -2,7 +2,6 @@
 // The score server's stored scores: an SQLite file or a shared PostgreSQL database behind one
 // face, writes gathered into group commits, and the best-scores list kept in memory until any
 // server changes what is stored.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,7 +47,7 @@ class ScoreStore {
   std::vector<ScoreRow> best(int limit) const;
   /// The list best() copies from: the kept rows, of which the first `count` answer `limit`.
   struct Listing {
-    std::shared_ptr<const std::vector<ScoreRow>> rows;  ///< the same object until the list changes
+    std::shared_ptr<const std::vector<StoredRow>> rows;  ///< the same object until the list changes
     std::size_t count = 0;
   };
   Listing listing(int limit) const;
@@ -60,17 +59,20 @@ class ScoreStore {
 
  private:
   void write(ScoreWrite write);
+  /// Puts rows this or another server stored into the kept list, where they rank (cache lock held).
+  void keep(const std::vector<StoredRow>& rows) const;
+  /// The kept list, if it answers `limit` as the stamp stands (cache lock held).
+  bool keptAnswers(int limit, const std::optional<std::uint64_t>& stamp) const;
 
   std::unique_ptr<ScoreBackend> backend_;
   std::unique_ptr<GroupCommit> commits_;
   mutable std::mutex cacheMutex_;
   // Every list request reads the same rows until a score comes in: kept, not read again.
-  mutable std::shared_ptr<const std::vector<ScoreRow>> cached_ = std::make_shared<const std::vector<ScoreRow>>();
+  // The rows of this store's own commits go in at once, so a list asked for after a submission's
+  // answer shows it; other servers' come through the backend's changes or a new read.
+  mutable std::shared_ptr<const std::vector<StoredRow>> cached_ = std::make_shared<const std::vector<StoredRow>>();
   mutable int cachedLimit_ = 0;
   mutable std::uint64_t cachedStamp_ = 0;
-  // Scores this store has committed, counted at once: the kept list is read again after each.
-  std::atomic<std::uint64_t> ownCommits_{0};
-  mutable std::uint64_t cachedOwnCommits_ = 0;
   mutable bool cacheValid_ = false;
 };
 

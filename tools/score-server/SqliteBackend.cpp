@@ -23,8 +23,8 @@ constexpr const char* kIndex = "CREATE INDEX IF NOT EXISTS scores_best ON scores
 constexpr const char* kInsert = "INSERT INTO scores (name, score, proven) VALUES (?1, ?2, ?3)";
 constexpr const char* kMarkProven =
     "UPDATE scores SET proven = 1 WHERE id = "
-    "(SELECT id FROM scores WHERE name = ?1 AND score = ?2 AND proven = 0 ORDER BY id LIMIT 1)";
-constexpr const char* kSelect = "SELECT name, score, proven FROM scores ORDER BY score DESC, id ASC LIMIT ?1";
+    "(SELECT id FROM scores WHERE name = ?1 AND score = ?2 AND proven = 0 ORDER BY id LIMIT 1) RETURNING id";
+constexpr const char* kSelect = "SELECT name, score, proven, id FROM scores ORDER BY score DESC, id ASC LIMIT ?1";
 // lower() folds ASCII letters only, as the caller has folded the part.
 constexpr const char* kSearch =
     "SELECT name, score, proven,"
@@ -183,29 +183,39 @@ void SqliteBackend::openSchema() {
   if (sqlite3_exec(writer_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) rollBackAndFail("cannot write its schema");
 }
 
-void SqliteBackend::store(const ScoreWrite& write) {
+StoredRow SqliteBackend::store(const ScoreWrite& write) {
   const int nameLength = static_cast<int>(write.name.size());
+  const StoredRow stored{0, ScoreRow{write.name, write.score, write.proof}};
   if (write.proof) {
     StatementReset reset{markProven_};
     if (sqlite3_bind_text(markProven_, 1, write.name.data(), nameLength, SQLITE_TRANSIENT) != SQLITE_OK ||
-        sqlite3_bind_int(markProven_, 2, write.score) != SQLITE_OK || sqlite3_step(markProven_) != SQLITE_DONE)
+        sqlite3_bind_int(markProven_, 2, write.score) != SQLITE_OK)
       fail(writer_, "cannot mark a score proven");
-    if (sqlite3_changes(writer_) > 0) return;
+    const int step = sqlite3_step(markProven_);
+    if (step == SQLITE_ROW) {
+      const std::int64_t id = sqlite3_column_int64(markProven_, 0);
+      if (sqlite3_step(markProven_) == SQLITE_DONE) return StoredRow{id, stored.row};
+    }
+    if (step != SQLITE_DONE) fail(writer_, "cannot mark a score proven");
   }
   StatementReset reset{insert_};
   if (sqlite3_bind_text(insert_, 1, write.name.data(), nameLength, SQLITE_TRANSIENT) != SQLITE_OK ||
       sqlite3_bind_int(insert_, 2, write.score) != SQLITE_OK || sqlite3_bind_int(insert_, 3, write.proof ? 1 : 0) != SQLITE_OK ||
       sqlite3_step(insert_) != SQLITE_DONE)
     fail(writer_, "cannot store a score");
+  return StoredRow{sqlite3_last_insert_rowid(writer_), stored.row};
 }
 
-void SqliteBackend::commit(std::span<const ScoreWrite> batch) {
+std::vector<StoredRow> SqliteBackend::commit(std::span<const ScoreWrite> batch) {
   std::lock_guard lock(writeMutex_);
   if (sqlite3_exec(writer_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail(writer_, "cannot store scores");
   try {
-    for (const ScoreWrite& write : batch) store(write);
+    std::vector<StoredRow> rows;
+    rows.reserve(batch.size());
+    for (const ScoreWrite& write : batch) rows.push_back(store(write));
     if (sqlite3_exec(writer_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(writer_, "cannot store scores");
+    return rows;
   } catch (const StoreError&) {
     // A failed COMMIT may leave the transaction open; nothing of it is kept either way.
     if (!sqlite3_get_autocommit(writer_)) sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -213,17 +223,18 @@ void SqliteBackend::commit(std::span<const ScoreWrite> batch) {
   }
 }
 
-std::vector<ScoreRow> SqliteBackend::best(int limit) {
+std::vector<StoredRow> SqliteBackend::best(int limit) {
   std::lock_guard lock(*readMutex_);
   StatementReset reset{select_};
-  std::vector<ScoreRow> rows;
+  std::vector<StoredRow> rows;
   if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail(reader_, "cannot read the scores");
   int step;
   while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
     const int length = sqlite3_column_bytes(select_, 0);
-    rows.push_back({text ? std::string(text, static_cast<size_t>(length)) : std::string(),
-                    static_cast<std::int32_t>(sqlite3_column_int(select_, 1)), sqlite3_column_int(select_, 2) != 0});
+    rows.push_back({sqlite3_column_int64(select_, 3),
+                    {text ? std::string(text, static_cast<size_t>(length)) : std::string(),
+                     static_cast<std::int32_t>(sqlite3_column_int(select_, 1)), sqlite3_column_int(select_, 2) != 0}});
   }
   if (step != SQLITE_DONE) fail(reader_, "cannot read the scores");
   return rows;

@@ -25,8 +25,8 @@ class SqliteBackend : public ScoreBackend {
   SqliteBackend(const SqliteBackend&) = delete;
   SqliteBackend& operator=(const SqliteBackend&) = delete;
 
-  void commit(std::span<const ScoreWrite> batch) override;
-  std::vector<ScoreRow> best(int limit) override;
+  std::vector<StoredRow> commit(std::span<const ScoreWrite> batch) override;
+  std::vector<StoredRow> best(int limit) override;
   std::vector<RankedRow> search(const std::string& part, int limit) override;
   std::optional<std::uint64_t> changeStamp() override;
   std::optional<std::uint64_t> changeStampAtOnce() override;
@@ -36,7 +36,7 @@ class SqliteBackend : public ScoreBackend {
  private:
   [[noreturn]] void fail(sqlite3* db, const std::string& what) const;
   void openSchema();
-  void store(const ScoreWrite& write);
+  StoredRow store(const ScoreWrite& write);
   void checkpointLoop();
   void close();
 
