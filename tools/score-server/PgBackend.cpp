@@ -169,27 +169,27 @@ std::vector<StoredRow> PgBackend::commit(std::span<const ScoreWrite> batch) {
   bool proofs = false;
   for (const ScoreWrite& write : batch) proofs = proofs || write.proof;
   if (proofs) return commitInTransaction(lease, batch);
-  {
-    // One statement is one transaction and one round trip: the rows, then the notification that
-    // carries them to the other servers once the commit is durable.
-    std::string sql = "WITH added AS (INSERT INTO scores (name, score) VALUES ";
-    std::vector<std::string> params;
-    params.reserve(batch.size() * 2);
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      sql += (i ? ", ($" : "($") + std::to_string(2 * i + 1) + "::text, $" + std::to_string(2 * i + 2) + "::integer)";
-      params.push_back(batch[i].name);
-      params.push_back(std::to_string(batch[i].score));
-    }
-    sql += std::string(" RETURNING id, score, proven, name), changed AS (SELECT coalesce(json_agg(json_build_array("
-           "id, score, proven, name)), '[]')::text AS rows FROM added)"
-           " SELECT rows, pg_notify('") +
-           kScoresChannel + "', CASE WHEN octet_length(rows) <= " + std::to_string(kMaxChangePayload) +
-           " THEN rows ELSE '' END) FROM changed";
-    Result result = Session(lease, pool_.label()).run(sql.c_str(), params, PGRES_TUPLES_OK, "cannot store scores");
-    std::optional<std::vector<StoredRow>> rows = parseChangedRows(PQgetvalue(result.get(), 0, 0));
-    if (!rows) throw StoreError("score database " + pool_.label() + ": the stored rows came back unreadable");
-    return *rows;
+  // One statement is one transaction and one round trip: the rows, then the notification that
+  // carries them to the other servers once the commit is durable.
+  std::string sql = "WITH added AS (INSERT INTO scores (name, score) VALUES ";
+  std::vector<std::string> params;
+  params.reserve(batch.size() * 2);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    sql += (i ? ", ($" : "($") + std::to_string(2 * i + 1) + "::text, $" + std::to_string(2 * i + 2) + "::integer)";
+    params.push_back(batch[i].name);
+    params.push_back(std::to_string(batch[i].score));
   }
+  sql += std::string(" RETURNING id, score, proven, name), changed AS (SELECT coalesce(json_agg(json_build_array("
+                     "id, score, proven, name)), '[]')::text AS rows FROM added)"
+                     " SELECT rows, pg_notify('") +
+         kScoresChannel + "', CASE WHEN octet_length(rows) <= " + std::to_string(kMaxChangePayload) +
+         " THEN rows ELSE '' END) FROM changed";
+  Result result = Session(lease, pool_.label()).run(sql.c_str(), params, PGRES_TUPLES_OK, "cannot store scores");
+  std::optional<std::vector<StoredRow>> rows = parseChangedRows(PQgetvalue(result.get(), 0, 0));
+  if (rows) return *rows;
+  // Stored all the same; the kept list is read again rather than told.
+  listener_->forget();
+  return {};
 }
 
 std::vector<StoredRow> PgBackend::commitInTransaction(PgPool::Lease& lease, std::span<const ScoreWrite> batch) {

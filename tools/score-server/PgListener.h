@@ -42,6 +42,8 @@ class PgListener {
   std::optional<std::uint64_t> stamp() const;
   /// The rows heard since the last call.
   std::vector<StoredRow> takeChanges();
+  /// Moves the stamp: what is kept must be read again.
+  void forget() { count_.fetch_add(1); }
 
  private:
   void run();

@@ -52,7 +52,6 @@ bool ranksBefore(const StoredRow& a, const StoredRow& b) {
 
 void ScoreStore::keep(const std::vector<StoredRow>& rows) const {
   if (!cacheValid_ || rows.empty()) return;
-  // A kept list shorter than asked for held every stored score, and still does.
   auto list = std::make_shared<std::vector<StoredRow>>(*cached_);
   for (const StoredRow& row : rows) {
     // A row heard again (its own notification, or one the last read already had) replaces itself.
