@@ -1,6 +1,7 @@
 // Three score servers on one PostgreSQL (started here, on loopback), as behind a reverse proxy:
-// submissions from 48 clients spread over the three, while 8 clients per server ask for the list
-// (which each server keeps in memory until any server stores a score); then each kind alone.
+// submissions from 48 clients spread over the three, while 8 (then 16) clients per server ask for
+// the list (which each server keeps in memory, the rows every server stores put into it as they
+// come); then each kind alone.
 // Figures: docs/scores.md.
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,7 @@ void BM_ThreeServersOnePostgres(benchmark::State& state) {
 BENCHMARK(BM_ThreeServersOnePostgres)
     ->ArgNames({"submitters", "listers_per_server"})
     ->Args({48, 8})
+    ->Args({48, 16})
     ->Args({48, 0})
     ->Args({0, 8})
     ->Iterations(1)
