@@ -44,6 +44,14 @@ struct StatementReset {
   }
 };
 
+// The name, score and proven mark in a result row's first three columns.
+ScoreRow rowOf(sqlite3_stmt* statement) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  const int length = sqlite3_column_bytes(statement, 0);
+  return ScoreRow{text ? std::string(text, static_cast<size_t>(length)) : std::string(),
+                  static_cast<std::int32_t>(sqlite3_column_int(statement, 1)), sqlite3_column_int(statement, 2) != 0};
+}
+
 bool busy(sqlite3* db) {
   const int code = sqlite3_errcode(db) & 0xFF;
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
@@ -229,13 +237,7 @@ std::vector<StoredRow> SqliteBackend::best(int limit) {
   std::vector<StoredRow> rows;
   if (sqlite3_bind_int(select_, 1, limit) != SQLITE_OK) fail(reader_, "cannot read the scores");
   int step;
-  while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-    const int length = sqlite3_column_bytes(select_, 0);
-    rows.push_back({sqlite3_column_int64(select_, 3),
-                    {text ? std::string(text, static_cast<size_t>(length)) : std::string(),
-                     static_cast<std::int32_t>(sqlite3_column_int(select_, 1)), sqlite3_column_int(select_, 2) != 0}});
-  }
+  while ((step = sqlite3_step(select_)) == SQLITE_ROW) rows.push_back({sqlite3_column_int64(select_, 3), rowOf(select_)});
   if (step != SQLITE_DONE) fail(reader_, "cannot read the scores");
   return rows;
 }
@@ -248,13 +250,7 @@ std::vector<RankedRow> SqliteBackend::search(const std::string& part, int limit)
       sqlite3_bind_int(search_, 2, limit) != SQLITE_OK)
     fail(reader_, "cannot search the scores");
   int step;
-  while ((step = sqlite3_step(search_)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(search_, 0));
-    const int length = sqlite3_column_bytes(search_, 0);
-    rows.push_back({sqlite3_column_int64(search_, 3),
-                    {text ? std::string(text, static_cast<size_t>(length)) : std::string(),
-                     static_cast<std::int32_t>(sqlite3_column_int(search_, 1)), sqlite3_column_int(search_, 2) != 0}});
-  }
+  while ((step = sqlite3_step(search_)) == SQLITE_ROW) rows.push_back({sqlite3_column_int64(search_, 3), rowOf(search_)});
   if (step != SQLITE_DONE) fail(reader_, "cannot search the scores");
   return rows;
 }
