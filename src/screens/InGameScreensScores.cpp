@@ -45,7 +45,7 @@ std::shared_ptr<zt::HttpRequest> InGameScreens::startSubmission(const std::strin
   }
   std::string host = config.get("score.addHost");
   if (!isScoreHost(host)) {
-    zt::log("Score not submitted: the setting score.addHost must be host or host:port, not \"" + host + "\"");
+    zt::warn("Score not submitted: the setting score.addHost must be host or host:port, not \"" + host + "\"");
     return nullptr;
   }
   std::string scoreText = std::to_string(score);

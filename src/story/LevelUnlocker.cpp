@@ -24,8 +24,8 @@ int32_t readLevelsUnlocked(zt::StoredSettings& settings) {
   if (isInteger && value >= 1) return value;
   std::string aside = settings.keepAside(kKey);
   std::string shown = isInteger ? std::to_string(value) : zt::quotedText(settings.getString(kKey), '"');
-  zt::log("Stored \"" + std::string(kKey) + "\" is " + shown + ", not a level count; kept as \"" + aside +
-          "\", read as 1");
+  zt::warn("Stored \"" + std::string(kKey) + "\" is " + shown + ", not a level count; kept as \"" + aside +
+           "\", read as 1");
   settings.setInt(kKey, 1);
   settings.save();
   return 1;

@@ -417,8 +417,12 @@ std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& a
   std::vector<std::string> problems;
   {
     // Nothing is stored, but the engine wants a data directory; it goes with the check.
-    std::string pattern = (fs::temp_directory_path() / "zantor-level-check-XXXXXX").string();
-    fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+    // TMPDIR naming no directory must not end the check; the directory is made in /tmp then.
+    std::error_code tmpError;
+    fs::path tmp = fs::temp_directory_path(tmpError);
+    if (tmpError) tmp = "/tmp";
+    std::string pattern = (tmp / "zantor-level-check-XXXXXX").string();
+    fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : tmp;
     {
       zt::EngineOptions options;
       options.assetDir = assetDir;
@@ -431,7 +435,7 @@ std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& a
         problems.push_back(error);
     }
     std::error_code ec;
-    if (dataDir != fs::temp_directory_path()) fs::remove_all(dataDir, ec);
+    if (dataDir != tmp) fs::remove_all(dataDir, ec);
   }
   zt::setLogSinks(std::move(sinks));
   return problems;

@@ -122,6 +122,16 @@ std::optional<std::string> Request::value(std::string_view key) const {
   return std::nullopt;
 }
 
+std::string Request::field(std::string_view name) const {
+  std::string joined;
+  for (const auto& [n, v] : headers) {
+    if (!equalsIgnoringCase(n, name)) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += v;
+  }
+  return joined;
+}
+
 std::size_t RequestLimits::bodyLimitFor(std::string_view path) const {
   for (const auto& [uploadPath, limit] : uploads)
     if (uploadPath == path) return limit;

@@ -41,11 +41,17 @@ struct Request {
   std::size_t contentLength = 0;                             ///< announced body length
   bool keepAlive = true;                                     ///< whether the client keeps the connection
   std::string body;                                          ///< the body, on an upload path only
+  /// The client's address, which the server fills in: the peer's, or the one a trusted proxy
+  /// forwarded.
+  std::string client;
 
   /// How many times the query holds `key`.
   std::size_t count(std::string_view key) const;
   /// The first value of `key`, or nothing.
   std::optional<std::string> value(std::string_view key) const;
+  /// Every value of the header field `name` (in any case) in order, joined by ", " as a list
+  /// field's lines may be; empty when the field is absent.
+  std::string field(std::string_view name) const;
 };
 
 /// What a parse of the bytes so far found.

@@ -1,7 +1,7 @@
 #include "score-server/ScoreServer.h"
 
-#include "platform/core/Utf8.h"
 #include "platform/net/Md5.h"
+#include "score-server/PlayerName.h"
 
 #include <openssl/crypto.h>
 
@@ -39,15 +39,6 @@ std::optional<std::int32_t> parseScore(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), last, value);
   if (error != std::errc() || end != last) return std::nullopt;
   return value;
-}
-
-// Control bytes are refused because the list separates names from scores with tabs and line
-// feeds: a name holding them could forge rows of the list.
-bool hasControlBytes(const std::string& name) {
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
 }
 
 bool sameHash(const std::string& sent, const std::string& expected) {
@@ -100,20 +91,27 @@ void ScoreServer::serve(const Request& request, Answer answer) {
   answer(path == kListPath ? display(request) : page(request));
 }
 
-std::optional<Response> ScoreServer::refusal(const std::optional<std::string>& name,
+std::optional<Response> ScoreServer::refusal(const std::string& client, const std::optional<std::string>& name,
                                              const std::optional<std::string>& scoreText,
-                                             const std::optional<std::string>& hash) const {
+                                             const std::optional<std::string>& hash) {
   if (!name || !scoreText || !hash) {
     return reply(400, "name, score and hash must each be given once\n");
   }
-  // Stored names are served back as text; bytes that are not UTF-8 would reach every list reader.
-  if (name->empty() || name->size() > kMaxNameBytes || hasControlBytes(*name) || !zt::isValidUtf8(*name)) {
-    return reply(400, "name must be 1 to 64 bytes of UTF-8 text without control characters\n");
+  if (!isAcceptableName(*name)) {
+    return reply(400, "name must be 1 to 64 bytes of UTF-8 text without control characters or direction overrides\n");
   }
   const auto score = parseScore(*scoreText);
   if (!score) return reply(400, "score must be a 32-bit decimal integer\n");
+  // An address that has sent too many wrong check values is not told whether this one is right.
+  const auto now = GuessThrottle::Clock::now();
+  if (const auto wait = guesses_.waitFor(client, now); wait.count() > 0) {
+    return Response{429,
+                    "too many wrong check values from this address\n",
+                    {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
+  }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
   if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
+    guesses_.recordWrong(client, now);
     return reply(403, "hash does not match\n");
   }
   return std::nullopt;
@@ -136,7 +134,8 @@ Response ScoreServer::storeOutcome(const WriteOutcome& outcome, ProblemLog& prob
 void ScoreServer::addScore(const Request& request, Answer answer) {
   const auto name = single(request, "name");
   const auto scoreText = single(request, "score");
-  if (auto refused = refusal(name, scoreText, single(request, "hash"))) return answer(std::move(*refused));
+  if (auto refused = refusal(request.client, name, scoreText, single(request, "hash")))
+    return answer(std::move(*refused));
   // Answered from the writer once the group holding this score is durable; the store may outlive
   // this server, so the answer holds only what it needs.
   store_.submit(ScoreWrite{*name, *parseScore(*scoreText), false},
@@ -206,7 +205,8 @@ void ScoreServer::proveScore(const Request& request, Answer answer) {
   std::string problem;
   std::optional<ProofRequest> proof = parseProofRequest(request.body, problem);
   if (!proof) return answer(reply(400, problem + "\n"));
-  if (auto refused = refusal(proof->name, proof->scoreText, proof->hash)) return answer(std::move(*refused));
+  if (auto refused = refusal(request.client, proof->name, proof->scoreText, proof->hash))
+    return answer(std::move(*refused));
   const std::int32_t score = *parseScore(proof->scoreText);
   const std::string name = proof->name;
   proofs_->check(std::move(*proof), score,

@@ -2,7 +2,9 @@
 // The web score service: a submission path checked with an MD5 value over the pair and a shared
 // secret, a list path answered as tab- and line-separated text, the same list as a page for
 // people, and a path that takes a run's recording as the proof of its score.
+#include "score-server/GuessThrottle.h"
 #include "score-server/HttpServer.h"
+#include "score-server/PlayerName.h"
 #include "score-server/ProblemLog.h"
 #include "score-server/ProofChecker.h"
 #include "score-server/ScoreStore.h"
@@ -16,8 +18,6 @@
 
 namespace scoreserver {
 
-/// Longest accepted player name, in bytes of its UTF-8 text.
-inline constexpr std::size_t kMaxNameBytes = 64;
 /// Most rows the list returns, and its default length.
 inline constexpr int kMaxListRows = 100;
 
@@ -56,8 +56,8 @@ class ScoreServer {
 
  private:
   static ServerLimits withUploads(ServerLimits limits);
-  std::optional<Response> refusal(const std::optional<std::string>& name, const std::optional<std::string>& scoreText,
-                                  const std::optional<std::string>& hash) const;
+  std::optional<Response> refusal(const std::string& client, const std::optional<std::string>& name,
+                                  const std::optional<std::string>& scoreText, const std::optional<std::string>& hash);
   static Response storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed);
   void addScore(const Request& request, Answer answer);
   static std::optional<int> listLimit(const Request& request);
@@ -71,6 +71,7 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  GuessThrottle guesses_;
   std::shared_ptr<ProblemLog> problems_ = std::make_shared<ProblemLog>();
   std::unique_ptr<ProofChecker> proofs_;
   std::mutex listTextMutex_;

@@ -1,5 +1,6 @@
 #include "score-server/ScoreServerMain.h"
 
+#include "score-server/LogWriter.h"
 #include "score-server/ScoreServer.h"
 #include "score-server/SecretFile.h"
 
@@ -7,14 +8,12 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
-
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +23,26 @@ namespace scoreserver {
 namespace {
 
 constexpr const char* kProgram = "zantor-score-server";
+
+// Each paragraph opens with its heading; the man page is made from this text and keeps them.
+constexpr const char* kHelpFooter =
+    "\nRoutes: GET /addscore.php?name=N&score=S&hash=H stores a score whose check value H is the MD5\n"
+    "of the name, the score as sent and the secret; GET /raravovi-score/display.php[?limit=K] lists\n"
+    "the best scores (100 at most), one name, a tab and the score a line.\n"
+    "\n"
+    "Secret: the first line of the secret file. A game's score.secretSuffix must equal it. The\n"
+    "package makes one of 256 random bits at install; wrong check values are throttled per client\n"
+    "address.\n"
+    "\n"
+    "Proxies: behind a reverse proxy every client arrives from the proxy's address. Name the proxy\n"
+    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap\n"
+    "and the throttle; the header is ignored from every other peer.\n"
+    "\n"
+    "Log: one line per answered request on stdout, and refusals counted once a second. A log nobody\n"
+    "reads loses lines (counted), never answers.\n"
+    "\n"
+    "Exit status: 0 after SIGINT, SIGTERM or SIGHUP; 1 when the database or the socket cannot be used;\n"
+    "2 for a bad command line or secret file, with one line on stderr.\n";
 
 int failStartup(int code, const std::string& problem) {
   std::cerr << kProgram << ": " << problem << std::endl;
@@ -64,36 +83,60 @@ std::filesystem::path gameBesideThisProgram() {
 
 int runScoreServer(int argc, char** argv) {
   CLI::App app{"Web score service for local play and tests.", kProgram};
+  // Option names and their values on one line each, defaults in the descriptions: the man page
+  // is made from this text.
+  app.get_formatter()->column_width(40);
+  app.footer(kHelpFooter);
   int port = 0;
   std::string dbPath;
   std::string secretPath;
   std::string bindAddress = "127.0.0.1";
-  app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")->required()->check(CLI::Range(0, 65535));
+  app.add_option("--port", port, "TCP port to listen on; 0 picks a free one")
+      ->required()
+      ->option_text("PORT")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath,
                  "SQLite file holding the scores (created when missing), or postgresql://USER@HOST:PORT/DB; "
                  "a PostgreSQL password comes from PGPASSWORD or a passfile, never from here")
-      ->required();
+      ->required()
+      ->option_text("DATABASE");
   StoreOptions storeOptions;
   app.add_option("--db-connections", storeOptions.connections,
-                 "PostgreSQL connections this server keeps at most (besides one that listens for changes)")
-      ->capture_default_str()
+                 "PostgreSQL connections this server keeps at most, besides one that listens for changes "
+                 "(default " + std::to_string(storeOptions.connections) + ")")
+      ->option_text("N")
       ->check(CLI::Range(1, 1000));
   std::string replayGame = gameBesideThisProgram().string();
   app.add_option("--replay-game", replayGame,
-                 "the game that replays recordings sent as proofs; empty: proofs are not taken (503)")
-      ->capture_default_str();
+                 "the game that replays recordings sent as proofs (default: zantor beside this program); "
+                 "empty: proofs are not taken (503)")
+      ->option_text("PROGRAM");
   ReplayLimits replayLimits;
   int replaySeconds = static_cast<int>(replayLimits.sandbox.wallTime.count() / 1000);
-  app.add_option("--replay-seconds", replaySeconds, "longest time (and CPU time) one replay may take")
-      ->capture_default_str()
+  app.add_option("--replay-seconds", replaySeconds,
+                 "longest time, and CPU time, one replay may take (default " + std::to_string(replaySeconds) + ")")
+      ->option_text("SECONDS")
       ->check(CLI::Range(1, 3600));
-  app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")->required();
-  app.add_option("--bind", bindAddress, "address to listen on")->capture_default_str();
+  app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")
+      ->required()
+      ->option_text("FILE");
+  app.add_option("--bind", bindAddress, "address to listen on (default 127.0.0.1)")->option_text("ADDRESS");
   ServerLimits limits;
   app.add_option("--max-connections-per-client", limits.maxConnectionsPerClient,
-                 "connections one client address may hold at once; more are answered 429")
-      ->capture_default_str()
+                 "connections one client address may hold at once (default 32); past that the one waiting "
+                 "longest for its request gives way, and with none waiting the newcomer is answered 429")
+      ->option_text("N")
       ->check(CLI::Range(1, 100000));
+  std::vector<std::string> proxies;
+  app.add_option("--trusted-proxy", proxies,
+                 "a reverse proxy whose forwarded client address counts instead of its own; repeat for several")
+      ->option_text("ADDRESS")
+      ->allow_extra_args(false);
+  std::string forwardedField = "X-Forwarded-For";
+  app.add_option("--forwarded-header", forwardedField,
+                 "the header the trusted proxies name the client in: X-Forwarded-For (the default) or Forwarded")
+      ->option_text("NAME")
+      ->check(CLI::IsMember({"X-Forwarded-For", "Forwarded"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -103,18 +146,32 @@ int runScoreServer(int argc, char** argv) {
     return failStartup(2, oneLine(e.what()));
   }
 
+  for (auto& proxy : proxies) {
+    const auto address = canonicalAddress(proxy);
+    if (!address) return failStartup(2, "--trusted-proxy: \"" + proxy + "\" is not an IP address");
+    limits.proxies.addresses.push_back(*address);
+  }
+  limits.proxies.field = forwardedField == "Forwarded" ? ForwardedField::Forwarded : ForwardedField::XForwardedFor;
+
   std::string problem;
   const auto secret = readSecretFile(secretPath, problem);
   if (!secret) return failStartup(2, problem);
 
   // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
-  // a signal handler; the mask is set before any thread exists (the store's writers and listener too) so they all inherit it.
+  // a signal handler; the mask is set before any thread exists (the log's, the store's writers
+  // and listener, the replays') so they all inherit it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A log reader that has gone makes the log's writes fail, and its lines are dropped, rather
+  // than ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Written off the serving path.
+  LogWriter log(STDOUT_FILENO);
+
   std::optional<ScoreStore> store;
   try {
     store.emplace(dbPath, storeOptions);
@@ -130,14 +187,8 @@ int runScoreServer(int argc, char** argv) {
   }
 
   raiseOpenFileLimit();
-  std::mutex logMutex;
   ScoreServer server(
-      *store, *secret,
-      [&logMutex](std::string_view line) {
-        std::lock_guard lock(logMutex);
-        std::cout << line << std::endl;
-      },
-      limits, replays);
+      *store, *secret, [&log](std::string_view line) { log.write(line); }, limits, replays);
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 
@@ -147,7 +198,7 @@ int runScoreServer(int argc, char** argv) {
     server.stop();
   });
 
-  std::cout << "listening on " << hostPort(bindAddress, boundPort) << std::endl;
+  log.write("listening on " + hostPort(bindAddress, boundPort));
   const bool served = server.run();
   // Wakes the waiter when serving ended by itself; after a signal it has already returned.
   pthread_kill(signalWaiter.native_handle(), SIGTERM);
