@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -50,10 +51,10 @@ std::string proofBody(const std::string& name, const std::string& score, const s
 
 class ProofRoute : public ::testing::Test {
  protected:
-  void start(scoreserver::ReplayLimits limits) {
+  void start(scoreserver::ReplayLimits limits, scoreserver::ServerLimits serverLimits = {}) {
     store_ = std::make_unique<scoreserver::ScoreStore>((dir_.path() / "scores.db").string());
     server_ = std::make_unique<scoreserver::ScoreServer>(*store_, kSecret, scoreserver::ScoreServer::RequestLog{},
-                                                         scoreserver::ServerLimits{}, limits);
+                                                         serverLimits, limits);
     port_ = server_->bind("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->run(); });
@@ -68,18 +69,31 @@ class ProofRoute : public ::testing::Test {
     if (thread_.joinable()) thread_.join();
   }
 
-  /// The answer to a POST of `body` to the proof route (status line, head and body).
-  std::string post(const std::string& body, const std::string& method = "POST") {
+  /// The answer to a POST of `body` to the proof route (status line, head and body), sent through
+  /// a proxy that names `forwardedFor` when that is given.
+  std::string post(const std::string& body, const std::string& method = "POST", const std::string& forwardedFor = "") {
     int fd = rawhttp::connectFrom(port_, "127.0.0.1", std::chrono::seconds(120));
     std::string answer;
+    const std::string forwarded = forwardedFor.empty() ? "" : "X-Forwarded-For: " + forwardedFor + "\r\n";
     if (rawhttp::sendAll(fd, method + " /proofs HTTP/1.1\r\nHost: s\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body))
+                                 std::to_string(body.size()) + "\r\n" + forwarded + "\r\n" + body))
       answer = rawhttp::readAnswer(fd);
     ::close(fd);
     return answer;
   }
 
+  /// A stand-in for the game, any user may run it: `script` (after its #! line) in a folder of its own.
+  std::filesystem::path standIn(const std::string& script) {
+    const auto program = games_.path() / ("zantor" + std::to_string(standIns_++));
+    std::ofstream(program) << "#!/bin/sh\n" << script;
+    ::chmod(games_.path().c_str(), 0755);
+    ::chmod(program.c_str(), 0755);
+    return program;
+  }
+
   zt::test::TempDir dir_;
+  zt::test::TempDir games_;
+  int standIns_ = 0;
   std::unique_ptr<scoreserver::ScoreStore> store_;
   std::unique_ptr<scoreserver::ScoreServer> server_;
   std::thread thread_;
@@ -139,14 +153,8 @@ TEST_F(ProofRoute, EveryOtherRecordingIsRefusedWithItsReasonAndChangesNothing) {
 }
 
 TEST_F(ProofRoute, AReplayThatTakesTooLongIsRefusedAndKilled) {
-  zt::test::TempDir game;
-  const auto sleeper = game.path() / "zantor";
-  std::ofstream(sleeper) << "#!/bin/sh\nsleep 60\n";
-  // Installed where any user may run it, as the real game is.
-  ::chmod(game.path().c_str(), 0755);
-  ::chmod(sleeper.c_str(), 0755);
   scoreserver::ReplayLimits limits;
-  limits.game = sleeper;
+  limits.game = standIn("sleep 60\n");
   limits.sandbox.wallTime = std::chrono::seconds(1);
   start(limits);
   const auto sent = std::chrono::steady_clock::now();
@@ -155,6 +163,39 @@ TEST_F(ProofRoute, AReplayThatTakesTooLongIsRefusedAndKilled) {
   EXPECT_THAT(answer, HasSubstr("the replay took longer than 1 s"));
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
   EXPECT_TRUE(store_->best(10).empty());
+}
+
+TEST_F(ProofRoute, EachClientOfAProxyHasOneRecordingReplayedAtATime) {
+  // The stand-in says it has started, then replays until the test lets it end.
+  zt::test::TempDir signals;
+  ::chmod(signals.path().c_str(), 0777);
+  const auto started = signals.path() / "started";
+  const auto release = signals.path() / "release";
+  scoreserver::ReplayLimits limits;
+  limits.game = standIn("touch '" + started.string() + "'\nwhile [ ! -e '" + release.string() +
+                        "' ]; do sleep 0.05; done\n");
+  scoreserver::ServerLimits serverLimits;
+  serverLimits.proxies.addresses = {"127.0.0.1"};
+  start(limits, serverLimits);
+  const std::string body = proofBody("Zed42", "0", "# seed 1\n10 key Return\n");
+  std::string first, other;
+  std::thread firstClient([&] { first = post(body, "POST", "198.51.100.1"); });
+  for (int i = 0; i < 1200 && !std::filesystem::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(started)) << "the first recording was never replayed";
+  // While its recording is replayed, the same client's next one is refused; another client's waits.
+  const std::string again = post(body, "POST", "198.51.100.1");
+  EXPECT_EQ(rawhttp::statusOf(again), 429) << again;
+  EXPECT_THAT(again, HasSubstr("already being replayed"));
+  std::thread otherClient([&] { other = post(body, "POST", "198.51.100.2"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::ofstream{release};
+  firstClient.join();
+  otherClient.join();
+  EXPECT_EQ(rawhttp::statusOf(first), 422) << first;
+  EXPECT_EQ(rawhttp::statusOf(other), 422) << other;
+  EXPECT_THAT(other, HasSubstr("recorded no score"));
+  // Once answered, the client may send its next.
+  EXPECT_EQ(rawhttp::statusOf(post(body, "POST", "198.51.100.1")), 422);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Utf8.h"
+#include "score-server/GuessThrottle.h"
 
 namespace scoreserver {
 
@@ -116,14 +117,23 @@ ProofChecker::~ProofChecker() {
   thread_.join();
 }
 
-void ProofChecker::check(ProofRequest proof, std::int32_t score, Done done) {
+void ProofChecker::check(ProofRequest proof, std::int32_t score, const std::string& client, Done done) {
+  // An IPv6 subscriber holds a whole /64: its addresses count as one, as for wrong check values.
+  std::string key = GuessThrottle::addressKey(client);
   std::unique_lock lock(mutex_);
   if (stopping_ || queue_.size() >= limits_.maxWaiting) {
     lock.unlock();
     done(refused("too many recordings are waiting to be replayed; try again later", 503));
     return;
   }
-  queue_.push_back(Waiting{std::move(proof), score, std::move(done)});
+  std::size_t& held = perClient_[key];
+  if (held >= limits_.maxPerClient) {
+    lock.unlock();
+    done(refused("a recording from this address is already being replayed; send the next when it is answered", 429));
+    return;
+  }
+  ++held;
+  queue_.push_back(Waiting{std::move(proof), score, std::move(key), std::move(done)});
   lock.unlock();
   waiting_.notify_one();
 }
@@ -136,7 +146,11 @@ void ProofChecker::run() {
     Waiting next = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    next.done(replay(next.proof, next.score));
+    const ReplayVerdict verdict = replay(next.proof, next.score);
+    lock.lock();
+    if (auto held = perClient_.find(next.client); held != perClient_.end() && --held->second == 0) perClient_.erase(held);
+    lock.unlock();
+    next.done(verdict);
   }
 }
 

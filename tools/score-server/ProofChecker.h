@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "score-server/ReplaySandbox.h"
 
@@ -29,6 +30,9 @@ struct ReplayLimits {
   std::int64_t maxFrames = 20 * 60 * 60;
   /// Proofs waiting for the one replay at a time; more are answered 503.
   std::size_t maxWaiting = 4;
+  /// Proofs one client address may have waiting or replaying at once; more are answered 429, so
+  /// one address cannot fill the queue for everybody.
+  std::size_t maxPerClient = 1;
 };
 
 /// A proof as sent: the submission's three values and the recording's text.
@@ -61,8 +65,9 @@ class ProofChecker {
   ProofChecker(const ProofChecker&) = delete;
   ProofChecker& operator=(const ProofChecker&) = delete;
 
-  /// Replays `proof`, whose score is `score`; `done` is told on the checker's thread.
-  void check(ProofRequest proof, std::int32_t score, Done done);
+  /// Replays `proof`, whose score is `score`, sent from the address `client`; `done` is told on
+  /// the checker's thread, or at once on this one when the proof cannot wait.
+  void check(ProofRequest proof, std::int32_t score, const std::string& client, Done done);
 
   /// The verdict on one proof, replayed on the calling thread.
   ReplayVerdict replay(const ProofRequest& proof, std::int32_t score) const;
@@ -71,6 +76,7 @@ class ProofChecker {
   struct Waiting {
     ProofRequest proof;
     std::int32_t score;
+    std::string client;  ///< as counted in perClient_
     Done done;
   };
   void run();
@@ -79,6 +85,7 @@ class ProofChecker {
   std::mutex mutex_;
   std::condition_variable waiting_;
   std::deque<Waiting> queue_;
+  std::unordered_map<std::string, std::size_t> perClient_;  // proofs waiting or replaying, by address
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -209,7 +209,7 @@ void ScoreServer::proveScore(const Request& request, Answer answer) {
     return answer(std::move(*refused));
   const std::int32_t score = *parseScore(proof->scoreText);
   const std::string name = proof->name;
-  proofs_->check(std::move(*proof), score,
+  proofs_->check(std::move(*proof), score, request.client,
                  [store = &store_, problems = problems_, name, score, answer = std::move(answer)](const ReplayVerdict& verdict) {
                    if (!verdict.proven) return answer(reply(verdict.status, "recording refused: " + verdict.reason + "\n"));
                    store->submit(ScoreWrite{name, score, true}, [problems, answer](const WriteOutcome& outcome) {
