@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "app/GameRun.h"
@@ -24,6 +26,7 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kSecret = "k3y9";
 constexpr uint64_t kIdleSeed = 11;
@@ -55,6 +58,10 @@ class ProofRoute : public ::testing::Test {
     store_ = std::make_unique<scoreserver::ScoreStore>((dir_.path() / "scores.db").string());
     server_ = std::make_unique<scoreserver::ScoreServer>(*store_, kSecret, scoreserver::ScoreServer::RequestLog{},
                                                          serverLimits, limits);
+    server_->logProblemsTo([this](std::string_view line) {
+      std::lock_guard lock(problemsMutex_);
+      problems_ += std::string(line) + "\n";
+    });
     port_ = server_->bind("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->run(); });
@@ -82,6 +89,10 @@ class ProofRoute : public ::testing::Test {
     return answer;
   }
 
+  std::string problems() {
+    std::lock_guard lock(problemsMutex_);
+    return problems_;
+  }
   /// A stand-in for the game, any user may run it: `script` (after its #! line) in a folder of its own.
   std::filesystem::path standIn(const std::string& script) {
     const auto program = games_.path() / ("zantor" + std::to_string(standIns_++));
@@ -94,6 +105,8 @@ class ProofRoute : public ::testing::Test {
   zt::test::TempDir dir_;
   zt::test::TempDir games_;
   int standIns_ = 0;
+  std::mutex problemsMutex_;
+  std::string problems_;
   std::unique_ptr<scoreserver::ScoreStore> store_;
   std::unique_ptr<scoreserver::ScoreServer> server_;
   std::thread thread_;
@@ -196,6 +209,20 @@ TEST_F(ProofRoute, EachClientOfAProxyHasOneRecordingReplayedAtATime) {
   EXPECT_THAT(other, HasSubstr("recorded no score"));
   // Once answered, the client may send its next.
   EXPECT_EQ(rawhttp::statusOf(post(body, "POST", "198.51.100.1")), 422);
+}
+
+TEST_F(ProofRoute, AGameThatCannotBeStartedIsA503AndALineForTheOperator) {
+  scoreserver::ReplayLimits limits;
+  limits.game = standIn("exit 0\n");
+  ::chmod(limits.game.c_str(), 0644);
+  start(limits);
+  const std::string answer = post(proofBody("Zed42", "0", "# seed 1\n10 key Return\n"));
+  EXPECT_EQ(rawhttp::statusOf(answer), 503) << answer;
+  EXPECT_THAT(answer, HasSubstr("the game could not be started for the replay"));
+  EXPECT_THAT(answer, Not(HasSubstr(limits.game.string()))) << "the client is told nothing of the server's files";
+  EXPECT_THAT(problems(), HasSubstr("replay: " + limits.game.string() +
+                                    " could not be started: starting the game: Permission denied"));
+  EXPECT_TRUE(store_->best(10).empty());
 }
 
 }  // namespace

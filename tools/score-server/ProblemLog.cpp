@@ -11,11 +11,27 @@ void ProblemLog::note(const std::string& problem) {
     ++unwritten_;
     return;
   }
-  if (unwritten_ > 0) std::fprintf(stderr, "(%ld more requests met: %s)\n", unwritten_, last_.c_str());
-  std::fprintf(stderr, "%s\n", problem.c_str());
+  if (unwritten_ > 0) {
+    std::string more = "(";
+    more.append(std::to_string(unwritten_)).append(" more requests met: ").append(last_).append(")");
+    emit(more);
+  }
+  emit(problem);
   last_ = problem;
   lastWritten_ = now;
   unwritten_ = 0;
+}
+
+void ProblemLog::writeTo(Sink sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = std::move(sink);
+}
+
+void ProblemLog::emit(const std::string& line) {
+  if (sink_)
+    sink_(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace scoreserver

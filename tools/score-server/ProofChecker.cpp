@@ -17,7 +17,12 @@ using json = nlohmann::json;
 
 namespace {
 
-ReplayVerdict refused(std::string reason, int status = 422) { return ReplayVerdict{false, status, std::move(reason)}; }
+ReplayVerdict refused(std::string reason, int status = 422) { return ReplayVerdict{false, status, std::move(reason), {}}; }
+
+// The server's own fault: the client may try again, and the operator is told why.
+ReplayVerdict cannotReplay(std::string reason, std::string problem) {
+  return ReplayVerdict{false, 503, std::move(reason), std::move(problem)};
+}
 
 // The last frame an event of the recording names; lines that do not start with a frame number
 // are the game's to judge (it refuses a malformed one with its line number).
@@ -167,11 +172,14 @@ ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score
   TempDir dir;
   std::error_code made;
   if (dir.path.empty() || !fs::create_directory(dir.path / "data", made))
-    return refused("the server cannot make a folder for the replay", 503);
+    return cannotReplay("the server cannot make a folder for the replay",
+                        "replay: no folder for it in " + fs::temp_directory_path().string());
   {
     std::ofstream out(dir.path / "recording.txt", std::ios::binary);
     out << recording;
-    if (!out) return refused("the server cannot store the recording for the replay", 503);
+    if (!out)
+      return cannotReplay("the server cannot store the recording for the replay",
+                          "replay: the recording cannot be written in " + dir.path.string());
   }
   // A second past the last event: the frame that recorded the score has run by then.
   const std::vector<std::string> args{limits_.game.string(), "--headless", "--input", "recording.txt",
@@ -179,7 +187,8 @@ ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score
   const SandboxRun run = runSandboxed(args, dir.path, replayEnvironment(dir.path), limits_.sandbox);
   switch (run.end) {
     case SandboxRun::End::NotStarted:
-      return refused("the game could not be started for the replay", 503);
+      return cannotReplay("the game could not be started for the replay",
+                          "replay: " + limits_.game.string() + " could not be started: " + run.problem);
     case SandboxRun::End::WallTime:
       return refused("the replay took longer than " + std::to_string(limits_.sandbox.wallTime.count() / 1000) + " s");
     case SandboxRun::End::CpuTime:
@@ -191,7 +200,9 @@ ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score
     case SandboxRun::End::Exited:
       break;
   }
-  if (run.exitCode == 127) return refused("the game could not be started for the replay", 503);
+  if (run.exitCode == 127)
+    return cannotReplay("the game could not be started for the replay",
+                        "replay: " + limits_.game.string() + " ended with 127 as it started");
   if (run.exitCode == 2) return refused("the recording is malformed: " + firstLine(dir.path / "stderr.txt"));
   if (run.exitCode != 0) return refused("the replay failed (exit " + std::to_string(run.exitCode) + ")");
 
@@ -207,7 +218,7 @@ ReplayVerdict ProofChecker::replay(const ProofRequest& proof, std::int32_t score
   if (name != proof.name || replayed != score)
     return refused("the replay ends with " + std::to_string(replayed) + " for \"" + name + "\", not " +
                    std::to_string(score) + " for \"" + proof.name + "\"");
-  return ReplayVerdict{true, 200, {}};
+  return ReplayVerdict{true, 200, {}, {}};
 }
 
 }  // namespace scoreserver

@@ -52,6 +52,8 @@ struct ReplayVerdict {
   bool proven = false;
   int status = 200;    ///< for a refusal: 422 (the recording), 503 (the server cannot replay now)
   std::string reason;  ///< for a refusal: one line
+  /// For the operator, not the client: why the server could not replay (empty when it could).
+  std::string problem;
 };
 
 /// Replays recordings one at a time on a thread of its own.

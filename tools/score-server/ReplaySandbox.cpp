@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -67,6 +68,31 @@ std::size_t residentBytes(pid_t pid) {
   return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The steps of the child's set-up, as it reports the one that failed.
+enum ChildStep : int {
+  kStarted = 0,
+  kRedirecting,
+  kEnteringFolder,
+  kLimiting,
+  kFiltering,
+  kExecuting,
+  kDroppingRoot,
+};
+
+std::string stepProblem(int step, int error) {
+  const char* what = "setting up";
+  switch (step) {
+    case kRedirecting: what = "redirecting its input and output"; break;
+    case kEnteringFolder: what = "entering its folder"; break;
+    case kLimiting: what = "setting its resource limits"; break;
+    case kFiltering: what = "installing its system-call filter"; break;
+    case kExecuting: what = "starting the game"; break;
+    case kDroppingRoot: what = "becoming the user nobody"; break;
+    default: break;
+  }
+  return std::string(what) + ": " + std::strerror(error);
+}
+
 [[noreturn]] void childFails(int reportFd, int what) {
   const int code[2] = {what, errno};
   [[maybe_unused]] ssize_t written = ::write(reportFd, code, sizeof code);
@@ -101,24 +127,30 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
   uid_t uid = 0;
   gid_t gid = 0;
   const bool dropRoot = ::geteuid() == 0;
+  const auto notStarted = [&run](const std::string& step) {
+    run.problem = step + ": " + std::strerror(errno);
+    return run;
+  };
   if (dropRoot) {
+    errno = ENOENT;
     const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) return run;
+    if (!nobody) return notStarted("finding the user nobody");
     uid = nobody->pw_uid;
     gid = nobody->pw_gid;
     std::error_code error;
-    if (::chown(dir.c_str(), uid, gid) != 0) return run;
+    if (::chown(dir.c_str(), uid, gid) != 0) return notStarted("giving its folder to nobody");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(workDir, error))
-      if (::lchown(entry.path().c_str(), uid, gid) != 0) return run;
+      if (::lchown(entry.path().c_str(), uid, gid) != 0) return notStarted("giving its folder to nobody");
   }
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return run;
+  if (::pipe2(report, O_CLOEXEC) != 0) return notStarted("making its report pipe");
 
   const pid_t pid = ::fork();
   if (pid < 0) {
+    const SandboxRun failed = notStarted("starting its process");
     ::close(report[0]);
     ::close(report[1]);
-    return run;
+    return failed;
   }
   if (pid == 0) {
     ::setpgid(0, 0);
@@ -133,37 +165,45 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
     const int in = ::open("/dev/null", O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) childFails(report[1], 1);
+    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) childFails(report[1], kRedirecting);
     if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-      childFails(report[1], 6);
-    if (::chdir(dir.c_str()) != 0) childFails(report[1], 2);
+      childFails(report[1], kDroppingRoot);
+    if (::chdir(dir.c_str()) != 0) childFails(report[1], kEnteringFolder);
     if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0 ||
         ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
-      childFails(report[1], 3);
+      childFails(report[1], kLimiting);
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
-      childFails(report[1], 4);
-    const int started[2] = {0, ownNetwork};
+      childFails(report[1], kFiltering);
+    const int started[2] = {kStarted, ownNetwork};
     [[maybe_unused]] ssize_t written = ::write(report[1], started, sizeof started);
     // Nothing of the server's is inherited but the report pipe, which the exec closes.
     const unsigned keep = static_cast<unsigned>(report[1]);
     if (keep > 3) ::syscall(SYS_close_range, 3u, keep - 1, 0u);
     ::syscall(SYS_close_range, keep + 1, ~0u, 0u);
     ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    childFails(report[1], kExecuting);
   }
   ::close(report[1]);
   int started[2] = {-1, 0};
   const bool reported = ::read(report[0], started, sizeof started) == static_cast<ssize_t>(sizeof started);
   // The pipe ends at the exec: until then the child is a copy of this process, and its memory
-  // would count as the replay's.
-  char ignored;
-  while (reported && ::read(report[0], &ignored, 1) > 0) {
+  // would count as the replay's. A failed exec reports once more.
+  int failed[2] = {kStarted, 0};
+  if (reported && started[0] == kStarted) {
+    while (::read(report[0], failed, sizeof failed) < 0 && errno == EINTR) {
+    }
   }
   ::close(report[0]);
-  if (!reported || started[0] != 0) {
+  if (!reported || started[0] != kStarted || failed[0] != kStarted) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+    if (!reported)
+      run.problem = "the child ended before it reported";
+    else if (started[0] != kStarted)
+      run.problem = stepProblem(started[0], started[1]);
+    else
+      run.problem = stepProblem(failed[0], failed[1]);
     return run;
   }
   run.ownNetwork = started[1] == 1;

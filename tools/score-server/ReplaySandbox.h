@@ -34,6 +34,8 @@ struct SandboxRun {
   int exitCode = -1;
   /// Whether the child had a network namespace of its own (else only the filter kept it off).
   bool ownNetwork = false;
+  /// For NotStarted: the step that failed and the system's reason ("setting its limits: ...").
+  std::string problem;
 };
 
 /// Runs `args` (args[0] a path) in `workDir` with environment `env` ("NAME=value"), its standard

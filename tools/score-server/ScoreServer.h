@@ -48,6 +48,9 @@ class ScoreServer {
   bool run();
   /// Ends run() from any thread, also when run() has not started yet (it then returns at once).
   void stop();
+  /// Where the operator's lines about the database and the replays go (before run()); without
+  /// this, to stderr. `sink` must not block: it is called on the threads that answer.
+  void logProblemsTo(ProblemLog::Sink sink) { problems_->writeTo(std::move(sink)); }
 
   /// The answer to one request, once it is there (safe from several threads).
   Response handle(const Request& request);

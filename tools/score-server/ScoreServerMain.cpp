@@ -158,7 +158,7 @@ int runScoreServer(int argc, char** argv) {
   if (!secret) return failStartup(2, problem);
 
   // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
-  // a signal handler; the mask is set before any thread exists (the log's, the store's writers
+  // a signal handler; the mask is set before any thread exists (the logs', the store's writers
   // and listener, the replays') so they all inherit it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -169,8 +169,10 @@ int runScoreServer(int argc, char** argv) {
   // A log reader that has gone makes the log's writes fail, and its lines are dropped, rather
   // than ending the program.
   std::signal(SIGPIPE, SIG_IGN);
-  // Written off the serving path.
+  // Both logs are written off the serving path and outlive the store, whose last commits may
+  // still have problems to tell.
   LogWriter log(STDOUT_FILENO);
+  LogWriter problems(STDERR_FILENO);
 
   std::optional<ScoreStore> store;
   try {
@@ -179,16 +181,22 @@ int runScoreServer(int argc, char** argv) {
     return failStartup(1, oneLine(e.what()));
   }
   std::optional<ReplayLimits> replays;
-  if (!replayGame.empty() && ::access(replayGame.c_str(), X_OK) == 0) {
-    replayLimits.game = replayGame;
-    replayLimits.sandbox.wallTime = std::chrono::seconds(replaySeconds);
-    replayLimits.sandbox.cpuSeconds = replaySeconds;
-    replays = replayLimits;
+  if (!replayGame.empty()) {
+    if (::access(replayGame.c_str(), X_OK) == 0) {
+      replayLimits.game = replayGame;
+      replayLimits.sandbox.wallTime = std::chrono::seconds(replaySeconds);
+      replayLimits.sandbox.cpuSeconds = replaySeconds;
+      replays = replayLimits;
+    } else {
+      problems.write(std::string(kProgram) + ": proofs are not taken (503): " + replayGame +
+                     " cannot be run; install the game or name it with --replay-game");
+    }
   }
 
   raiseOpenFileLimit();
   ScoreServer server(
       *store, *secret, [&log](std::string_view line) { log.write(line); }, limits, replays);
+  server.logProblemsTo([&problems](std::string_view line) { problems.write(line); });
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 
