@@ -169,11 +169,13 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
     if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
       childFails(report[1], kDroppingRoot);
     if (::chdir(dir.c_str()) != 0) childFails(report[1], kEnteringFolder);
-    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0 ||
-        ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
+    // prlimit by name: the packaged unit's filter refuses the older setrlimit call (@resources).
+    if (::prlimit(0, RLIMIT_CPU, &cpu, nullptr) != 0 || ::prlimit(0, RLIMIT_FSIZE, &files, nullptr) != 0 ||
+        ::prlimit(0, RLIMIT_NOFILE, &descriptors, nullptr) != 0 || ::prlimit(0, RLIMIT_CORE, &noCore, nullptr) != 0)
       childFails(report[1], kLimiting);
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+    // prctl rather than the seccomp call: a service whose own filter allows only the usual calls
+    // (systemd's @system-service) may install a filter this way too.
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
       childFails(report[1], kFiltering);
     const int started[2] = {kStarted, ownNetwork};
     [[maybe_unused]] ssize_t written = ::write(report[1], started, sizeof started);
