@@ -14,10 +14,9 @@
 #include <string_view>
 #include <thread>
 
-#include "app/GameRun.h"
 #include "platform/net/Md5.h"
 #include "score-server/ScoreServer.h"
-#include "support/FileText.h"
+#include "support/IdleRunRecording.h"
 #include "support/RawHttp.h"
 #include "support/ReplayableGame.h"
 #include "support/TestEngine.h"
@@ -29,23 +28,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kSecret = "k3y9";
-constexpr uint64_t kIdleSeed = 11;
-
 /// A recording of an idle classic run whose score, 0, is entered as "Zed42".
-const std::string& recording() {
-  static const std::string text = [] {
-    game_run::Runner runner;
-    const int64_t entry =
-        runner.run("# no input\n", kIdleSeed, {"--frames", "4000"}).firstFrameShowing("ScoreCanvas");
-    zt::test::TempDir out;
-    const std::string file = (out.path() / "run.txt").string();
-    const std::string script = std::to_string(entry + 5) + " text Zed42\n" + std::to_string(entry + 6) +
-                               " key Return\n" + std::to_string(entry + 30) + " quit\n";
-    runner.runScene("game", script, kIdleSeed, {}, {}, {"--record", file});
-    return zt::test::readFile(file);
-  }();
-  return text;
-}
+const std::string& recording() { return zt::test::idleRunRecording(); }
 
 std::string proofBody(const std::string& name, const std::string& score, const std::string& text,
                       const std::string& secret = kSecret) {

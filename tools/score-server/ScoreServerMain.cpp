@@ -28,17 +28,30 @@ constexpr const char* kProgram = "zantor-score-server";
 constexpr const char* kHelpFooter =
     "\nRoutes: GET /addscore.php?name=N&score=S&hash=H stores a score whose check value H is the MD5\n"
     "of the name, the score as sent and the secret; GET /raravovi-score/display.php[?limit=K] lists\n"
-    "the best scores (100 at most), one name, a tab and the score a line.\n"
+    "the best scores (100 at most), one name, a tab and the score a line; GET / is the same list as\n"
+    "a page for people, with a search by name (GET /?name=PART); POST /proofs takes a run's\n"
+    "recording with its score, replays it and stores the score marked proven when the replay ends\n"
+    "with it.\n"
+    "\n"
+    "Database: an SQLite file, or postgresql://USER@HOST:PORT/DB, which several servers may share;\n"
+    "a score stored through one is in every server's list within a second. The password comes from\n"
+    "PGPASSWORD or a passfile (PGPASSFILE, ~/.pgpass), never from the command line.\n"
+    "\n"
+    "Proofs: each recording is replayed headless by the game (--replay-game) in a child process with\n"
+    "CPU, memory, file and time limits, no network and never as root, one at a time and one per\n"
+    "client address; a recording that is malformed, too long, too slow or does not end with the\n"
+    "score and name sent is refused with the reason.\n"
     "\n"
     "Secret: the first line of the secret file. A game's score.secretSuffix must equal it. The\n"
     "package makes one of 256 random bits at install; wrong check values are throttled per client\n"
-    "address.\n"
+    "address, on /addscore.php and /proofs alike.\n"
     "\n"
     "Proxies: behind a reverse proxy every client arrives from the proxy's address. Name the proxy\n"
-    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap\n"
-    "and the throttle; the header is ignored from every other peer.\n"
+    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap,\n"
+    "the throttle and the proofs; the header is ignored from every other peer.\n"
     "\n"
-    "Log: one line per answered request on stdout, and refusals counted once a second. A log nobody\n"
+    "Log: one line per answered request on stdout, and refusals counted once a second; problems with\n"
+    "the database or the replays on stderr, the same problem at most once a second. A log nobody\n"
     "reads loses lines (counted), never answers.\n"
     "\n"
     "Exit status: 0 after SIGINT, SIGTERM or SIGHUP; 1 when the database or the socket cannot be used;\n"
@@ -71,12 +84,15 @@ void raiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// The game installed beside this program (bin/zantor next to bin/zantor-score-server), which
-// replays the recordings sent as proofs.
-std::filesystem::path gameBesideThisProgram() {
+// The game that replays the recordings sent as proofs: the one beside this program (both in the
+// build folder), else the installed one (/usr/games/zantor for /usr/bin/zantor-score-server).
+std::filesystem::path installedGame() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path() / "zantor";
+  if (error) return {};
+  const std::filesystem::path beside = self.parent_path() / "zantor";
+  if (::access(beside.c_str(), X_OK) == 0) return beside;
+  return (self.parent_path() / ZANTOR_GAMES_FROM_BINDIR / "zantor").lexically_normal();
 }
 
 }  // namespace
@@ -106,10 +122,10 @@ int runScoreServer(int argc, char** argv) {
                  "(default " + std::to_string(storeOptions.connections) + ")")
       ->option_text("N")
       ->check(CLI::Range(1, 1000));
-  std::string replayGame = gameBesideThisProgram().string();
+  std::string replayGame = installedGame().string();
   app.add_option("--replay-game", replayGame,
-                 "the game that replays recordings sent as proofs (default: zantor beside this program); "
-                 "empty: proofs are not taken (503)")
+                 "the game that replays recordings sent as proofs (default: zantor beside this program, else "
+                 ZANTOR_GAMES_FROM_BINDIR "/zantor from its folder); empty: proofs are not taken (503)")
       ->option_text("PROGRAM");
   ReplayLimits replayLimits;
   int replaySeconds = static_cast<int>(replayLimits.sandbox.wallTime.count() / 1000);
