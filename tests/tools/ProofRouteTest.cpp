@@ -130,7 +130,7 @@ TEST_F(ProofRoute, EveryOtherRecordingIsRefusedWithItsReasonAndChangesNothing) {
       {"another name", proofBody("Amy", "0", recording()), 422, "the replay ends with 0 for \"Zed42\""},
       {"a malformed line", proofBody("Zed42", "0", recording() + "12 frobnicate\n"), 422, "the recording is malformed"},
       {"no seed", proofBody("Zed42", "0", "10 key Return\n"), 422, "no \"# seed\" line"},
-      {"too long to replay", proofBody("Zed42", "0", "# seed 1\n99999999 key Return\n"), 422, "longer than 72000 frames"},
+      {"too long to replay", proofBody("Zed42", "0", "# seed 1\n99999999 key Return\n"), 422, "longer than 288000 frames"},
       {"no run in it", proofBody("Zed42", "0", "# seed 1\n# scene game\n10 key Return\n"), 422, "recorded no score"},
       {"not text", proofBody("Zed42", "0", std::string("# seed 1\n\0\n", 11)), 422, "not text"},
       {"a wrong check value", proofBody("Zed42", "0", recording(), "nope"), 403, "hash does not match"},

@@ -26,8 +26,10 @@ struct ReplayLimits {
   std::filesystem::path game;
   /// What one replay may use.
   SandboxLimits sandbox;
-  /// Longest recording, in frames (1/60 s each): 20 minutes of play.
-  std::int64_t maxFrames = 20 * 60 * 60;
+  /// Longest recording, in frames: 20 minutes of play on a 240 Hz display (a recording made in a
+  /// window holds a frame per display refresh, with clock lines for their steps). Headless, the
+  /// game replays such a run in seconds.
+  std::int64_t maxFrames = 20 * 60 * 240;
   /// Proofs waiting for the one replay at a time; more are answered 503.
   std::size_t maxWaiting = 4;
   /// Proofs one client address may have waiting or replaying at once; more are answered 429, so
