@@ -2,18 +2,20 @@
 # `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
 # libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages and the
 # .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
-# takes that install away again.
+# takes that install away again. `make web` builds the browser version into WEB_DIR (docs/web.md);
+# `make test` builds it too and plays it in Chromium.
 BUILD_DIR   ?= build
 TEST_DIR    ?= build-test
 BENCH_DIR   ?= build-bench
 CLANG_DIR   ?= build-clang
 PACKAGE_DIR ?= build-package
+WEB_DIR     ?= build-web
 PREFIX      ?= /usr/local
 BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-run build run test bench clang-check fuzz package install uninstall clean
+.PHONY: deps deps-run build run test web web-bench bench clang-check fuzz package install uninstall clean
 
 # What builds and runs the game (scripts/deps/run.txt); `deps` adds what the tests, the checks and
 # the packages need (scripts/deps/test.txt).
@@ -30,11 +32,20 @@ build: deps-run
 run: build
 	./$(BUILD_DIR)/zantor $(ARGS)
 
-test: deps
+test: web
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF \
-	  -DZANTOR_PACKAGE_TESTS=ON >/dev/null
+	  -DZANTOR_PACKAGE_TESTS=ON -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The libraries built for the browser from Debian's sources (once, kept in WEB_DIR), then the game
+# with Debian's emscripten. Its JavaScript optimiser finds Debian's acorn only through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: deps
+	@./web/build-libs.sh $(WEB_DIR)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR)/game $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF \
+	  -DZANTOR_BENCH=OFF -DZANTOR_WEB_PREFIX=$(abspath $(WEB_DIR))/prefix -DZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR)/game -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
 # targets of docs/performance.md against the medians, each a share of an anchor measured in the
@@ -47,6 +58,13 @@ bench: deps
 	  $$b --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
 	      --benchmark_out=$(BENCH_DIR)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
+
+# The browser benchmark: the web build and the desktop's Release bench of the same frames.
+web-bench: web
+	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor bench_GameSceneBench
+	@ZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) ZANTOR_SOURCE_DIR=$(CURDIR) ZANTOR_BINARY=$(abspath $(BENCH_DIR))/zantor \
+	  ZANTOR_NATIVE_BENCH=$(abspath $(BENCH_DIR))/bench_GameSceneBench node web/bench/browser-bench.mjs
 
 # One clang build serves both: the whole tree (game, tools, tests, benchmarks) with -Wall -Wextra
 # -Werror, and the fuzz targets, all with AddressSanitizer, UBSan and libFuzzer's coverage.
@@ -82,4 +100,4 @@ uninstall:
 	else echo "uninstall: nothing installed from $(BUILD_DIR)"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(CLANG_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(CLANG_DIR) $(PACKAGE_DIR) $(WEB_DIR)

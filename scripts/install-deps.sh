@@ -3,7 +3,8 @@
 # game (scripts/deps/run.txt), `install-deps.sh test` (the default) that and what the tests, the
 # checks and the packages need (scripts/deps/test.txt). Safe to run again: it only calls apt-get
 # when something is missing. When another apt holds its lock (unattended upgrades on a fresh
-# machine), it waits for it.
+# machine), it waits for it. The test set also installs the browser tests' npm packages
+# (web/package-lock.json, with npm ci) when they are missing or the lock file changed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -33,7 +34,22 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The browser tests drive chromium through puppeteer-core; Node.js comes with emscripten, npm is
+# Debian's package where Node.js did not bring its own.
+if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
+install_npm_packages() {
+  [ "$set_name" = test ] || return 0
+  local web="$here/../web"
+  # npm ci leaves its own copy of the lock file; a newer lock file means something changed.
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "install-deps: installing the browser tests' npm packages (web/package-lock.json)"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_packages
   exit 0
 fi
 
@@ -72,3 +88,4 @@ for attempt in $(seq 0 $((lock_wait / 10))); do
   sleep 10
 done
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+install_npm_packages

@@ -22,7 +22,9 @@ bool GameLoop::displayFrame(double now) {
     zt::Input discard;
     if (devices) engine_.input().beginFrame();
     if (!window_->pollEvents(devices ? engine_.input() : discard)) engine_.requestQuit();
+    if (interruptNext_ && devices) engine_.input().interrupt();
   }
+  interruptNext_ = false;
   bool polled = devices;
   while (auto step = clock_.nextFrame(engine_.frame())) {
     if (!gameFrame(*step, polled)) return false;
@@ -61,10 +63,11 @@ bool GameLoop::gameFrame(ClockStep step, bool inputPolled) {
   return true;
 }
 
-std::unique_ptr<FrameClock> frameClockFor(zt::Window* window, InputSource& source, std::string& error) {
+std::unique_ptr<FrameClock> frameClockFor(zt::Window* window, InputSource& source, bool fixedStep,
+                                          std::string& error) {
   InputScriptPlayer* player = source.player ? &*source.player : nullptr;
   StepsByFrame scriptSteps = [player](int64_t frame) { return player ? player->clockStep(frame) : ClockStep(); };
-  if (!window) return std::make_unique<HeadlessFrameClock>(scriptSteps);
+  if (!window || fixedStep) return std::make_unique<HeadlessFrameClock>(scriptSteps);
   if (player) return std::make_unique<PlaybackFrameClock>(scriptSteps, window->refreshRate());
   auto pattern = ForcedFrameClock::fromEnvironment(error);
   if (!error.empty()) return nullptr;

@@ -30,6 +30,12 @@ class GameLoop {
   int exitCode() const { return exitCode_; }
   /// The game-clock step of the game frame running now (what a recording keeps of it).
   ClockStep step() const { return step_; }
+  /// Play is interrupted in the next display frame, as when the window loses focus (a browser tab
+  /// was hidden). Like the window's own events, it does not reach a run that plays a script.
+  void interruptNextDisplayFrame() { interruptNext_ = true; }
+  /// Runs one game frame of one tick and draws nothing: what the browser benchmark times. Returns
+  /// false once the run has ended.
+  bool undrawnFrame() { return gameFrame(ClockStep(), false); }
 
  private:
   bool gameFrame(ClockStep step, bool inputPolled);
@@ -42,13 +48,15 @@ class GameLoop {
   FrameClock& clock_;
   ClockStep step_;
   int exitCode_ = 0;
+  bool interruptNext_ = false;
 };
 
-/// The clock a run's frames follow: headless, the script's steps (one tick a frame without clock
-/// lines); in a window with a script, its steps paced to real time; in a window with the devices,
-/// the display's, or the pattern of ForcedFrameClock::kVariable when it is set. Nothing, with
-/// `error` set, for a bad pattern.
-std::unique_ptr<FrameClock> frameClockFor(zt::Window* window, InputSource& source, std::string& error);
+/// The clock a run's frames follow: headless or with `fixedStep` (the browser's fixed=1), the
+/// script's steps (one tick a frame without clock lines); in a window with a script, its steps
+/// paced to real time; in a window with the devices, the display's, or the pattern of
+/// ForcedFrameClock::kVariable when it is set. Nothing, with `error` set, for a bad pattern.
+std::unique_ptr<FrameClock> frameClockFor(zt::Window* window, InputSource& source, bool fixedStep,
+                                          std::string& error);
 
 /// Runs display frames until the run ends, waiting before each as long as the clock asks; returns
 /// the run's exit code.

@@ -18,6 +18,8 @@ struct RunOptions {
   bool debugDraw = false;
   bool lockstep = false;  ///< input lines from stdin before each frame, its trace record to stdout
   bool verbose = false;   ///< every log line on the terminal, not only the warnings
+  /// Every frame is exactly one 1/60 s tick even in a window, as headless (the browser's fixed=1).
+  bool fixedStep = false;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help, version, bad usage).

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -204,18 +203,6 @@ fs::path asideName(const fs::path& file) {
   }
 }
 
-// The file's text: one JSON object, keys in order, indented by two.
-std::string fileText(const Values& values) {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  for (auto& [key, value] : values) {
-    if (auto* i = std::get_if<int32_t>(&value))
-      doc[key] = *i;
-    else
-      doc[key] = *std::get<Text>(value);
-  }
-  return doc.dump(2) + "\n";
-}
-
 bool writeFully(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
@@ -242,8 +229,21 @@ fs::path linkTarget(fs::path path) {
   return path;
 }
 
-// Temporary files a killed program left behind; only the directory's owner may remove them.
-void removeLeftoverTempFiles(const fs::path& dir) {
+}  // namespace
+
+std::string StoredSettings::fileText(const Values& values) {
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  for (auto& [key, value] : values) {
+    if (auto* i = std::get_if<int32_t>(&value))
+      doc[key] = *i;
+    else
+      doc[key] = *std::get<Text>(value);
+  }
+  return doc.dump(2) + "\n";
+}
+
+void StoredSettings::removeLeftoverTempFiles() {
+  const fs::path dir = file_.parent_path();
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) {
@@ -253,30 +253,9 @@ void removeLeftoverTempFiles(const fs::path& dir) {
   }
 }
 
-}  // namespace
-
 StoredSettings::StoredSettings(fs::path dataDir) : file_(std::move(dataDir) / "settings.json") {
   lockDataDir();
   readFile();
-}
-
-void StoredSettings::lockDataDir() {
-  const fs::path dir = file_.parent_path();
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  lockFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A directory that cannot be opened cannot be written either; saving will say so.
-  if (lockFd_ < 0) return;
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-    removeLeftoverTempFiles(dir);
-    return;
-  }
-  if (errno != EWOULDBLOCK) return;  // a file system without locks: the store works as before
-  ::close(lockFd_);
-  lockFd_ = -1;
-  readOnly_ = heldElsewhere_ = true;
-  warn("Data directory " + oneLine(dir.string()) +
-       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
 void StoredSettings::readFile() {
@@ -306,6 +285,7 @@ void StoredSettings::readFile() {
   fs::rename(file_, aside, ec);
   if (!ec) {
     warn(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
+    keepMovedAside();
     return;
   }
   // Saving would replace the only copy of what the file holds.
@@ -379,54 +359,13 @@ void StoredSettings::deleteKey(std::string_view key) {
   dirty_ = true;
 }
 
-StoredSettings::~StoredSettings() {
-  if (writer_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    writer_.join();
-  }
-  reportWriteFailure();
-  if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
+void StoredSettings::leaveToOtherProgram() {
+  readOnly_ = heldElsewhere_ = true;
+  warn("Data directory " + oneLine(file_.parent_path().string()) +
+       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
-bool StoredSettings::save() {
-  if (readOnly_) return false;
-  bool previousOk;
-  {
-    std::lock_guard lock(mutex_);
-    previousOk = !failed_;
-    // A newer save replaces one not yet written: only the latest values matter. The strings are
-    // shared, so this copies the keys only.
-    pending_ = values_;
-    if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
-  }
-  wake_.notify_all();
-  dirty_ = false;
-  reportWriteFailure();
-  return previousOk;
-}
-
-bool StoredSettings::flush() {
-  if (readOnly_) return false;
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return !pending_ && !writing_; });
-  bool ok = !failed_;
-  lock.unlock();
-  reportWriteFailure();
-  return ok;
-}
-
-bool StoredSettings::allSaved() {
-  if (readOnly_) return true;
-  flush();
-  std::lock_guard lock(mutex_);
-  return !everFailed_;
-}
-
-void StoredSettings::reportWriteFailure() {
+void StoredSettings::logWriteFailureOnce() {
   bool report;
   {
     std::lock_guard lock(mutex_);
@@ -434,24 +373,6 @@ void StoredSettings::reportWriteFailure() {
     if (report) failureReported_ = true;
   }
   if (report) warn("Could not save stored settings to " + oneLine(file_.string()));
-}
-
-void StoredSettings::writerLoop() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    wake_.wait(lock, [this] { return pending_ || stopping_; });
-    if (!pending_) return;  // stopping with nothing left to write
-    Values values = std::move(*pending_);
-    pending_.reset();
-    writing_ = true;
-    lock.unlock();
-    bool ok = writeFile(fileText(values));
-    lock.lock();
-    writing_ = false;
-    failed_ = !ok;
-    if (!ok) failureToReport_ = everFailed_ = true;
-    wake_.notify_all();
-  }
 }
 
 bool StoredSettings::writeFile(const std::string& text) {

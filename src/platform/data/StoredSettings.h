@@ -1,10 +1,12 @@
 #pragma once
 // The persistent key-value store of integers and strings, kept in one JSON file in the data
 // directory ("settings.json"). Saving never leaves half a file behind; an unreadable file is moved
-// aside, never silently overwritten. The file is made and written by a background thread from the
-// values as they were at the save, so a save never stalls a frame, however long its strings; the
-// last save is on disk before the store is destroyed. One program at a time
-// owns a data directory: a second one reads it but never writes it.
+// aside, never silently overwritten. On the desktop the file is made and written by a background
+// thread from the values as they were at the save, so a save never stalls a frame, however long
+// its strings; the last save is on disk before the store is destroyed. In the browser the data
+// directory lives in IndexedDB: a save writes the file in memory and hands it on to IndexedDB in
+// the background (StoredSettingsSave.web.cpp). One program (or browser tab) at a time owns a
+// data directory: a second one reads it but never writes it.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -84,10 +86,22 @@ class StoredSettings {
   // copying a long text.
   using Value = std::variant<int32_t, std::shared_ptr<const std::string>>;
   using Values = std::map<std::string, Value, std::less<>>;
+  // How a store takes its data directory and how saves reach lasting storage differ between the
+  // desktop (StoredSettingsSave.cpp) and the browser (StoredSettingsSave.web.cpp).
   void lockDataDir();
   void readFile();
   void writerLoop();
   bool writeFile(const std::string& text);
+  /// The file's text: one JSON object, keys in order, indented by two.
+  static std::string fileText(const Values& values);
+  /// Removes the temporary files a killed program left in the data directory (its owner only).
+  void removeLeftoverTempFiles();
+  /// Another program holds the data directory: this store never writes, and one line says so.
+  void leaveToOtherProgram();
+  /// Makes the renaming of an unreadable file aside as lasting as a save.
+  void keepMovedAside();
+  /// Logs a failed write once per run.
+  void logWriteFailureOnce();
 
   std::filesystem::path file_;
   Values values_;

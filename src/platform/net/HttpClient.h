@@ -1,7 +1,8 @@
 #pragma once
-// Non-blocking HTTP over libcurl's multi interface. Everything here belongs to the main thread:
-// transfers advance only inside HttpClient::poll(), which the frame loop calls once per frame, and
-// no call waits for the network, save sendPending() for its short budget as the program ends.
+// Non-blocking HTTP over libcurl's multi interface (in the browser, Emscripten's fetch API:
+// HttpClient.web.cpp). Everything here belongs to the main thread: transfers advance only inside
+// HttpClient::poll(), which the frame loop calls once per frame, and no call waits for the
+// network, save sendPending() for its short budget as the program ends.
 #include <chrono>
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 // The font text is drawn with, found through fontconfig rather than at a fixed path, so the game
-// draws its text wherever the distribution keeps its fonts.
+// draws its text wherever the distribution keeps its fonts. The browser has no fontconfig: there
+// the font is the copy of DejaVu Sans the page's data holds (TextFont.web.cpp).
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -107,8 +107,15 @@ class Window : public Display {
 
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& fontFile);
+  // Where the window is and how big differ between the desktop's own window (WindowPlacement.cpp)
+  // and the browser's canvas, which the page sizes (WindowPlacement.web.cpp).
   /// The size a new window opens at, from the first display's usable area.
   static Vec2i defaultWindowSize();
+  /// How a new window scales the picture: whole multiples on the desktop; in the browser, whose
+  /// page gives the canvas the shape of the picture, the largest fit.
+  static ScaleMode startingScaleMode();
+  /// While minimised, waits a little for an event instead of running frames unseen.
+  void waitWhileMinimised();
   void updateAxes(Input& input) const;
   /// Waits (briefly) until the window manager's frame around the window is known.
   void waitForFrame();
@@ -126,7 +133,7 @@ class Window : public Display {
   std::map<int, const char*> steps_;
   std::optional<int> playingPad_;
   bool minimised_ = false;
-  ScaleMode scaleMode_ = ScaleMode::Whole;
+  ScaleMode scaleMode_;
   std::optional<int64_t> finger_;
   Placement windowed_;
   bool dropPointer_ = false;
