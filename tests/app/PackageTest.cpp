@@ -135,8 +135,8 @@ TEST_F(Packages, TheGameDependsOnTheFontItDrawsIn) {
 /// systemd-analyze security's report on `unit` (a path, or a name looked up with its drop-ins)
 /// in the system under `root`, and its rating ("SAFE", "OK", ...) in `level`.
 std::string securityReport(const fs::path& root, const std::string& unit, std::string& level) {
-  auto run = runChild({requiredTool("systemd-analyze").string(), "security", "--offline=yes",
-                       "--root=" + root.string(), unit});
+  auto run = runChild(
+      {requiredTool("systemd-analyze").string(), "security", "--offline=yes", "--root=" + root.string(), unit});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::smatch rated;
   if (std::regex_search(run.out, rated, std::regex("Overall exposure level for [^:]*: [0-9.]+ ([A-Z]+)")))
@@ -228,8 +228,8 @@ TEST_F(Packages, TheUnitsSandboxLetsThePackagedServerReplayAProof) {
                                           {"recording", zt::test::idleRunRecording()}}
                                .dump();
   int fd = rawhttp::connectFrom(port, "127.0.0.1", std::chrono::seconds(300));
-  ASSERT_TRUE(rawhttp::sendAll(fd, "POST /proofs HTTP/1.1\r\nHost: s\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\n\r\n" + body));
+  ASSERT_TRUE(rawhttp::sendAll(
+      fd, "POST /proofs HTTP/1.1\r\nHost: s\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
   const std::string answer = rawhttp::readAnswer(fd);
   ::close(fd);
   EXPECT_EQ(rawhttp::statusOf(answer), 200) << answer << server.errText();
@@ -255,8 +255,7 @@ TEST_F(Packages, TheUnitsSandboxLetsThePackagedServerReplayAProof) {
     if (std::regex_search(line, found, socketCall)) families.insert(found[1]);
     if (std::regex_search(line, found, writeExec)) writableCode.push_back(found.str());
   }
-  EXPECT_TRUE(refused.empty()) << "calls the unit's SystemCallFilter kills for: "
-                               << testing::PrintToString(refused);
+  EXPECT_TRUE(refused.empty()) << "calls the unit's SystemCallFilter kills for: " << testing::PrintToString(refused);
   // RestrictAddressFamilies refuses other sockets (with EAFNOSUPPORT, so it is only a fault here
   // where the families are needed, which the proof's answer above shows they are not).
   const auto familiesAllowed = words(unitValues(unit, "RestrictAddressFamilies").at(0));

@@ -23,8 +23,8 @@ inline const std::string& idleRunRecording() {
         runner.run("# no input\n", kIdleRunSeed, {"--frames", "4000"}).firstFrameShowing("ScoreCanvas");
     TempDir out;
     const std::string file = (out.path() / "run.txt").string();
-    const std::string script = std::to_string(entry + 5) + " text " + kIdleRunName + "\n" +
-                               std::to_string(entry + 6) + " key Return\n" + std::to_string(entry + 30) + " quit\n";
+    const std::string script = std::to_string(entry + 5) + " text " + kIdleRunName + "\n" + std::to_string(entry + 6) +
+                               " key Return\n" + std::to_string(entry + 30) + " quit\n";
     runner.runScene("game", script, kIdleRunSeed, {}, {}, {"--record", file});
     return readFile(file);
   }();

@@ -66,7 +66,8 @@ class ProofRoute : public ::testing::Test {
     int fd = rawhttp::connectFrom(port_, "127.0.0.1", std::chrono::seconds(120));
     std::string answer;
     const std::string forwarded = forwardedFor.empty() ? "" : "X-Forwarded-For: " + forwardedFor + "\r\n";
-    if (rawhttp::sendAll(fd, method + " /proofs HTTP/1.1\r\nHost: s\r\nContent-Type: application/json\r\nContent-Length: " +
+    if (rawhttp::sendAll(fd, method +
+                                 " /proofs HTTP/1.1\r\nHost: s\r\nContent-Type: application/json\r\nContent-Length: " +
                                  std::to_string(body.size()) + "\r\n" + forwarded + "\r\n" + body))
       answer = rawhttp::readAnswer(fd);
     ::close(fd);
@@ -130,7 +131,8 @@ TEST_F(ProofRoute, EveryOtherRecordingIsRefusedWithItsReasonAndChangesNothing) {
       {"another name", proofBody("Amy", "0", recording()), 422, "the replay ends with 0 for \"Zed42\""},
       {"a malformed line", proofBody("Zed42", "0", recording() + "12 frobnicate\n"), 422, "the recording is malformed"},
       {"no seed", proofBody("Zed42", "0", "10 key Return\n"), 422, "no \"# seed\" line"},
-      {"too long to replay", proofBody("Zed42", "0", "# seed 1\n99999999 key Return\n"), 422, "longer than 288000 frames"},
+      {"too long to replay", proofBody("Zed42", "0", "# seed 1\n99999999 key Return\n"), 422,
+       "longer than 288000 frames"},
       {"no run in it", proofBody("Zed42", "0", "# seed 1\n# scene game\n10 key Return\n"), 422, "recorded no score"},
       {"not text", proofBody("Zed42", "0", std::string("# seed 1\n\0\n", 11)), 422, "not text"},
       {"a wrong check value", proofBody("Zed42", "0", recording(), "nope"), 403, "hash does not match"},
@@ -169,15 +171,16 @@ TEST_F(ProofRoute, EachClientOfAProxyHasOneRecordingReplayedAtATime) {
   const auto started = signals.path() / "started";
   const auto release = signals.path() / "release";
   scoreserver::ReplayLimits limits;
-  limits.game = standIn("touch '" + started.string() + "'\nwhile [ ! -e '" + release.string() +
-                        "' ]; do sleep 0.05; done\n");
+  limits.game =
+      standIn("touch '" + started.string() + "'\nwhile [ ! -e '" + release.string() + "' ]; do sleep 0.05; done\n");
   scoreserver::ServerLimits serverLimits;
   serverLimits.proxies.addresses = {"127.0.0.1"};
   start(limits, serverLimits);
   const std::string body = proofBody("Zed42", "0", "# seed 1\n10 key Return\n");
   std::string first, other;
   std::thread firstClient([&] { first = post(body, "POST", "198.51.100.1"); });
-  for (int i = 0; i < 1200 && !std::filesystem::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 1200 && !std::filesystem::exists(started); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(std::filesystem::exists(started)) << "the first recording was never replayed";
   // While its recording is replayed, the same client's next one is refused; another client's waits.
   const std::string again = post(body, "POST", "198.51.100.1");

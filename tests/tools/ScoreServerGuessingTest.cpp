@@ -146,7 +146,8 @@ TEST_P(ScoreServerGuessing, WrongCheckValuesAreThrottledPerAddress) {
 TEST_P(ScoreServerGuessing, ATrustedProxysClientsAreThrottledEachByItsOwnAddress) {
   const Route& route = GetParam();
   // Through the proxy, the guesser is the address it forwards.
-  for (int guess = 0; guess < 20; ++guess) ask(route, "127.0.0.1", "eve", "1", wrongHash(guess), "10.0.0.1, 198.51.100.1");
+  for (int guess = 0; guess < 20; ++guess)
+    ask(route, "127.0.0.1", "eve", "1", wrongHash(guess), "10.0.0.1, 198.51.100.1");
   EXPECT_EQ(statusOf(ask(route, "127.0.0.1", "eve", "1", "", "198.51.100.1")), 429);
   // The proxy's other clients, and a client that names the guesser's address itself, are not held.
   EXPECT_EQ(statusOf(ask(route, "127.0.0.1", "ann", "42", "", "198.51.100.2")), route.checked);

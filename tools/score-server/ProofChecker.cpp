@@ -17,7 +17,9 @@ using json = nlohmann::json;
 
 namespace {
 
-ReplayVerdict refused(std::string reason, int status = 422) { return ReplayVerdict{false, status, std::move(reason), {}}; }
+ReplayVerdict refused(std::string reason, int status = 422) {
+  return ReplayVerdict{false, status, std::move(reason), {}};
+}
 
 // The server's own fault: the client may try again, and the operator is told why.
 ReplayVerdict cannotReplay(std::string reason, std::string problem) {
@@ -153,7 +155,8 @@ void ProofChecker::run() {
     lock.unlock();
     const ReplayVerdict verdict = replay(next.proof, next.score);
     lock.lock();
-    if (auto held = perClient_.find(next.client); held != perClient_.end() && --held->second == 0) perClient_.erase(held);
+    if (auto held = perClient_.find(next.client); held != perClient_.end() && --held->second == 0)
+      perClient_.erase(held);
     lock.unlock();
     next.done(verdict);
   }

@@ -165,7 +165,8 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
     const int in = ::open("/dev/null", O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) childFails(report[1], kRedirecting);
+    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+      childFails(report[1], kRedirecting);
     if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
       childFails(report[1], kDroppingRoot);
     if (::chdir(dir.c_str()) != 0) childFails(report[1], kEnteringFolder);
@@ -175,7 +176,8 @@ SandboxRun runSandboxed(const std::vector<std::string>& args, const std::filesys
       childFails(report[1], kLimiting);
     // prctl rather than the seccomp call: a service whose own filter allows only the usual calls
     // (systemd's @system-service) may install a filter this way too.
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
       childFails(report[1], kFiltering);
     const int started[2] = {kStarted, ownNetwork};
     [[maybe_unused]] ssize_t written = ::write(report[1], started, sizeof started);

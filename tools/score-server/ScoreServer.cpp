@@ -210,9 +210,11 @@ void ScoreServer::proveScore(const Request& request, Answer answer) {
   const std::int32_t score = *parseScore(proof->scoreText);
   const std::string name = proof->name;
   proofs_->check(std::move(*proof), score, request.client,
-                 [store = &store_, problems = problems_, name, score, answer = std::move(answer)](const ReplayVerdict& verdict) {
+                 [store = &store_, problems = problems_, name, score,
+                  answer = std::move(answer)](const ReplayVerdict& verdict) {
                    if (!verdict.problem.empty()) problems->note(verdict.problem);
-                   if (!verdict.proven) return answer(reply(verdict.status, "recording refused: " + verdict.reason + "\n"));
+                   if (!verdict.proven)
+                     return answer(reply(verdict.status, "recording refused: " + verdict.reason + "\n"));
                    store->submit(ScoreWrite{name, score, true}, [problems, answer](const WriteOutcome& outcome) {
                      answer(storeOutcome(outcome, *problems, "proof could not be stored\n"));
                    });

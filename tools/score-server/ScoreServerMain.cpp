@@ -119,13 +119,14 @@ int runScoreServer(int argc, char** argv) {
   StoreOptions storeOptions;
   app.add_option("--db-connections", storeOptions.connections,
                  "PostgreSQL connections this server keeps at most, besides one that listens for changes "
-                 "(default " + std::to_string(storeOptions.connections) + ")")
+                 "(default " +
+                     std::to_string(storeOptions.connections) + ")")
       ->option_text("N")
       ->check(CLI::Range(1, 1000));
   std::string replayGame = installedGame().string();
   app.add_option("--replay-game", replayGame,
-                 "the game that replays recordings sent as proofs (default: zantor beside this program, else "
-                 ZANTOR_GAMES_FROM_BINDIR "/zantor from its folder); empty: proofs are not taken (503)")
+                 "the game that replays recordings sent as proofs (default: zantor beside this program, "
+                 "else " ZANTOR_GAMES_FROM_BINDIR "/zantor from its folder); empty: proofs are not taken (503)")
       ->option_text("PROGRAM");
   ReplayLimits replayLimits;
   int replaySeconds = static_cast<int>(replayLimits.sandbox.wallTime.count() / 1000);
