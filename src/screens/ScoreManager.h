@@ -55,7 +55,7 @@ class ScoreManager : public zt::Component {
   int32_t _highscore = 0;
   int32_t _lowestHigh = 0;
   bool _scoresRead = false;
-  bool _isTableFound = false;
+  [[maybe_unused]] bool _isTableFound = false;  // one of the component's fields; nothing reads it yet
   zt::Ref<highscoreTable> HT;
   std::vector<Score> scoreList;
 
