@@ -1,7 +1,8 @@
-// The score server on loopback: list requests and submissions per second at 1 and 16 concurrent
-// clients with their p99 latency, a crowd of 1000 clients arriving at once, list requests while
-// 50 slow clients and a 1 GB upload are under way, and list requests from one address while
-// another floods the server with reconnecting clients. Figures: tools/score-server/README.md.
+// The score server on loopback over SQLite: list requests and submissions per second at 1, 16 and
+// 64 concurrent clients with their p99 latency (submissions arriving together share one group
+// commit), a crowd of 1000 clients arriving at once, list requests while 50 slow clients and a
+// 1 GB upload are under way, and list requests from one address while another floods the server
+// with reconnecting clients. Figures: tools/score-server/README.md.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -151,7 +152,7 @@ void BM_ListRequests(benchmark::State& state) { requests(state, false); }
 BENCHMARK(BM_ListRequests)->Threads(1)->Threads(16)->UseRealTime();
 
 void BM_Submissions(benchmark::State& state) { requests(state, true); }
-BENCHMARK(BM_Submissions)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_Submissions)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
 
 /// The kernel's count of handshakes dropped because a listen queue was full.
 long listenOverflows() {

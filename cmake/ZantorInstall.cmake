@@ -96,6 +96,11 @@ install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs" DESTINATION "${CMAKE_INSTALL_DOCDIR
 # The score server: the program, its unit (loopback only, a user of its own), its man page, its
 # README, licence, copyright and changelog.
 if(TARGET zantor-score-server)
+  # Proofs are replayed by the installed game: the server looks for it beside itself (the build
+  # folder), then where installing puts it relative to the server.
+  file(RELATIVE_PATH ZANTOR_GAMES_FROM_BINDIR "/usr/${CMAKE_INSTALL_BINDIR}" "/usr/${ZANTOR_GAMES_DIR}")
+  set_source_files_properties(tools/score-server/ScoreServerMain.cpp PROPERTIES
+    COMPILE_DEFINITIONS "ZANTOR_GAMES_FROM_BINDIR=\"${ZANTOR_GAMES_FROM_BINDIR}\"")
   install(TARGETS zantor-score-server RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT zantor-score-server)
   # The unit names the program by the prefix given at install time (cmake --install --prefix,
   # CPack's /usr), so it is made then.
@@ -106,6 +111,7 @@ if(TARGET zantor-score-server)
     set(ZANTOR_UNIT_STAGING \"${ZANTOR_DATA_OUT}\")
     set(ZANTOR_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(ZANTOR_UNIT_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    set(ZANTOR_UNIT_GAMESDIR \"${ZANTOR_GAMES_DIR}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/InstallUnit.cmake\")"
     COMPONENT zantor-score-server)
   install(FILES "${ZANTOR_DATA_OUT}/zantor-score-server.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
@@ -127,6 +133,7 @@ if(ZANTOR_WEB_SITE_DIR)
     set(ZANTOR_UNIT_STAGING \"${ZANTOR_DATA_OUT}\")
     set(ZANTOR_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(ZANTOR_UNIT_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    set(ZANTOR_UNIT_GAMESDIR \"${ZANTOR_GAMES_DIR}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/InstallUnit.cmake\")"
     COMPONENT zantor-web)
   install(FILES "${CMAKE_SOURCE_DIR}/docs/web.md" "${CMAKE_SOURCE_DIR}/LICENSE" "${ZANTOR_DATA_OUT}/copyright"

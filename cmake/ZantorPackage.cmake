@@ -43,11 +43,17 @@ set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_CONTROL_EXTRA
   "${ZANTOR_PACKAGING}/score-server/postinst" "${ZANTOR_PACKAGING}/score-server/prerm"
   "${ZANTOR_PACKAGING}/score-server/postrm")
+# The game replays the recordings sent as proofs; the same version, so a proof replays as it was
+# played. Without it the server runs and answers proofs 503.
+set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_RECOMMENDS "zantor (= ${PROJECT_VERSION})")
 set(CPACK_COMPONENT_ZANTOR-SCORE-SERVER_DESCRIPTION "web score service for Zantor, on the loopback address
 Takes score submissions checked with the shared secret and serves the score
-list, keeping the scores in SQLite. The systemd unit listens on 127.0.0.1:8765
-only and runs as a user of its own in a tight sandbox; installing makes a
-secret of 256 random bits in /etc/zantor-score-server/secret.")
+list, as text for the game and as a page for people, keeping the scores in
+SQLite or in a PostgreSQL database that several servers share. Recordings sent
+as proofs are replayed by the installed game in a sandboxed child, and a score
+they prove is marked. The systemd unit listens on 127.0.0.1:8765 only and runs
+as a user of its own in a tight sandbox; installing makes a secret of 256
+random bits in /etc/zantor-score-server/secret.")
 
 # Phones open the server's address and play: the web build is recommended, not required, so a
 # server can carry the scores alone.

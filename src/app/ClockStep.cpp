@@ -73,6 +73,9 @@ std::string ClockStep::text() const {
   const size_t places = static_cast<size_t>(decimals);
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
   std::string out = digits.substr(0, digits.size() - places);
-  if (places) out += "." + digits.substr(digits.size() - places);
+  if (places) {
+    out += '.';
+    out.append(digits, digits.size() - places, places);
+  }
   return out;
 }

@@ -204,9 +204,13 @@ std::unique_ptr<GameSession> GameSession::start(const RunOptions& options, int& 
   std::string clockError;
   p->clock = frameClockFor(p->window.get(), p->source, options.fixedStep, clockError);
   if (!p->clock) return stop({clockError, 2});
-  if (options.recordFile) p->recorder.emplace(p->engineOptions.seed, scene);
-  p->loop.emplace(p->options, engine, p->window.get(), p->source, p->recorder, *p->clock);
   Parts& parts = *p;
+  if (options.recordFile) {
+    p->recorder.emplace(p->engineOptions.seed, scene);
+    // What the game sends as the proof of a score it posts.
+    engine.recordingSoFar = [&parts] { return parts.recorder->text(); };
+  }
+  p->loop.emplace(p->options, engine, p->window.get(), p->source, p->recorder, *p->clock);
   engine.onFrameEnd = [&parts] {
     zt::Engine& e = *parts.engine;
     if (parts.recorder) parts.recorder->capture(e.frame(), e.input(), parts.loop->step());
@@ -239,6 +243,7 @@ int GameSession::finish(int exitCode) {
   zt::Engine& engine = *p->engine;
   exitCode = finishRun(p->options, engine, p->recorder, p->trace.get(), exitCode);
   engine.onFrameEnd = nullptr;
+  engine.recordingSoFar = nullptr;
   if (p->windowSettings) p->windowSettings->remember();
   p->windowSettings.reset();
   engine.setDisplay(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "screens/ScoreQuery.h"
 #include "screens/highscoreTable.h"
 
 namespace {
@@ -49,6 +50,8 @@ void GameGUINavigation::onStart() {
 }
 
 void GameGUINavigation::SubmitScores() {
+  // The score is on its way to the service: a second press must not record or post it again.
+  if (_posting) return;
   int32_t score = GameManager::score;
   std::vector<zt::InputField*> fields =
       ScoreCanvas ? ScoreCanvas->gameObject().getInChildren<zt::InputField>() : std::vector<zt::InputField*>{};
@@ -66,6 +69,11 @@ void GameGUINavigation::SubmitScores() {
     HT->AddHighscoreEntry(score, name);
   else
     zt::log("No highscoreTable on \"Game Manager\"; the score was not recorded");
+  if (scoresOnline()) {
+    _posting = true;
+    startSequence(PostRecordedScore(name, score));
+    return;
+  }
   Menu();
 }
 

@@ -11,7 +11,8 @@ class GameGUINavigation : public InGameScreens {
  public:
   zt::Ref<highscoreTable> HT;  ///< the local table of "Game Manager", found at start
 
-  /// Checks the typed name; records the run's score and leaves for the menu, or shows the error.
+  /// Checks the typed name; records the run's score and leaves for the menu (with the online
+  /// scores on, posts it first), or shows the error.
   void SubmitScores();
 
   void describe(zt::Fields& f) override;
@@ -24,4 +25,7 @@ class GameGUINavigation : public InGameScreens {
   void raiseLevel() override;
   void clearPostedRun() override;
   void gameOverShown() override;
+
+ private:
+  bool _posting = false;
 };

@@ -3,6 +3,7 @@
 // entry's error screen and game over, the way back to the menu, the next-level reload and the web
 // score submission. Each mode's component says which run values they drive.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Sequence.h"
 
 namespace zt {
+class HttpRequest;
 class Button;
 class Canvas;
 class GameObject;
@@ -55,6 +57,10 @@ class InGameScreens : public zt::Component {
   zt::Sequence ShowGameOverScreen();
   /// Submits one score to the web score service (started by no screen; tests and tools start it).
   zt::Sequence AddScore(std::string name, int32_t score);
+  /// With the online scores on: submits the score just recorded in the local table; posted, it
+  /// ends the run as AddScore does (and, with `score.sendProof`, sends the run's recording as its
+  /// proof); not posted, it leaves for the menu as the offline score entry does.
+  zt::Sequence PostRecordedScore(std::string name, int32_t score);
   /// Lowercase hexadecimal MD5 of the text's UTF-8 bytes (the service's check value).
   std::string Md5Sum(const std::string& strToEncrypt);
   /// Whether the run state these screens drive is `Game` (play: the ready screen has closed).
@@ -80,6 +86,13 @@ class InGameScreens : public zt::Component {
   virtual void clearPostedRun() = 0;
   /// Called as the game-over screen opens (the classic screens log it).
   virtual void gameOverShown() {}
+
+  /// The submission request, logged as AddScore logs it; nullptr (with one log line) when the
+  /// settings give no suffix or no usable host.
+  std::shared_ptr<zt::HttpRequest> startSubmission(const std::string& name, int32_t score);
+  /// What an accepted submission does: the run manager goes, the run's count is cleared, the
+  /// score list loads.
+  void scorePosted();
 
   static void show(const zt::Ref<zt::Canvas>& canvas, bool shown);
   static bool showing(const zt::Ref<zt::Canvas>& canvas);

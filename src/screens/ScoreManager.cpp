@@ -1,5 +1,6 @@
 #include "screens/ScoreManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -115,7 +116,10 @@ void ScoreManager::onStart() {
 }
 
 void ScoreManager::onSceneLoaded(const std::string& /*sceneName*/, int buildIndex) {
-  if (buildIndex == kScoreListScene) startSequence(UpdateGUIText());
+  if (buildIndex != kScoreListScene) return;
+  // Offline, the panel ends with the unavailable row as it always has; online, it asks the list.
+  if (scoresOnline()) startSequence(ReadScoresFromDB());
+  startSequence(UpdateGUIText());
 }
 
 int32_t ScoreManager::GetHighestScore() { return HT ? HT->highest() : 0; }
@@ -172,12 +176,17 @@ zt::Sequence ScoreManager::UpdateGUIText() {
       break;
     }
   }
-  scoreList.clear();
-  scoreList.emplace_back(kUnavailable, kUnavailableScore);
+  const bool showList = _scoresRead && scoresOnline();
+  if (!showList) {
+    scoreList.clear();
+    scoreList.emplace_back(kUnavailable, kUnavailableScore);
+  }
   zt::GameObject* panel = zt::findWithTag("ScoresText");
-  if (Scores* scores = panel ? panel->get<Scores>() : nullptr)
-    scores->UpdateGUIText(scoreList);
-  else
+  if (Scores* scores = panel ? panel->get<Scores>() : nullptr) {
+    // The panel has room for the best few; the rows read stay as they are.
+    const size_t shown = showList ? std::min(scoreList.size(), kOnlineRows) : scoreList.size();
+    scores->UpdateGUIText(std::vector<Score>(scoreList.begin(), scoreList.begin() + static_cast<std::ptrdiff_t>(shown)));
+  } else
     zt::log("No Scores panel on an object tagged \"ScoresText\"; the score list is not shown");
   co_await zt::NextFrame{};
 }

@@ -46,6 +46,8 @@ class ScoreManager : public zt::Component {
   static constexpr int32_t kErrorScore = 1234;
   /// Score of the row holding a response's only field.
   static constexpr int32_t kSingleFieldScore = -123;
+  /// Rows of the list the online panel shows (with `score.online` on).
+  static constexpr size_t kOnlineRows = 4;
 
  private:
   std::string TopScoresURL;
@@ -53,7 +55,7 @@ class ScoreManager : public zt::Component {
   int32_t _highscore = 0;
   int32_t _lowestHigh = 0;
   bool _scoresRead = false;
-  bool _isTableFound = false;
+  [[maybe_unused]] bool _isTableFound = false;  // one of the component's fields; nothing reads it yet
   zt::Ref<highscoreTable> HT;
   std::vector<Score> scoreList;
 
@@ -62,7 +64,8 @@ class ScoreManager : public zt::Component {
 
   /// Timed sequence: the list request, parsed into the rows.
   zt::Sequence ReadScoresFromDB();
-  /// Timed sequence: waits (at most 4 seconds) for the list, then shows the unavailable row.
+  /// Timed sequence: waits (at most 4 seconds) for the list, then shows the unavailable row, or
+  /// with the online scores on the best rows read, once there are.
   zt::Sequence UpdateGUIText();
   /// The local table's best score.
   int32_t GetHighestScore();

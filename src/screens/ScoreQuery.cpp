@@ -1,5 +1,9 @@
 #include "screens/ScoreQuery.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Config.h"
+
 namespace {
 constexpr std::string_view kEscaped = "&;:<>=?'/!#%+$,{}|^[]@\"\\`";
 constexpr char kHex[] = "0123456789abcdef";
@@ -21,6 +25,13 @@ std::string escapeScoreName(std::string_view name) {
     }
   }
   return out;
+}
+
+bool scoresOnline() {
+  const std::string value = zt::Engine::current().config().get("score.online", "false");
+  if (value == "true") return true;
+  if (value != "false") zt::log("The setting score.online must be true or false, not \"" + value + "\"; scores stay offline");
+  return false;
 }
 
 bool isScoreHost(std::string_view host) {

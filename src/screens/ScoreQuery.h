@@ -11,3 +11,9 @@ std::string escapeScoreName(std::string_view name);
 /// Whether a host setting is a plain "host" or "host:port" (nothing that could add a path, a
 /// query, credentials or a second address).
 bool isScoreHost(std::string_view host);
+
+/// Whether the configuration turns the online scores on (`score.online` is "true"): a recorded
+/// table score is then posted after the name entry, and the score list's online panel shows the
+/// list the service returns. Off by default; a value other than "true" or "false" is logged once
+/// per call and counts as off.
+bool scoresOnline();

@@ -154,8 +154,8 @@ Result Runner::run(const std::string& script, uint64_t seed, const std::vector<s
 }
 
 Result Runner::runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings,
-                        const std::string& config) {
-  return start(scene, script, seed, settings, config, {});
+                        const std::string& config, const std::vector<std::string>& extra) {
+  return start(scene, script, seed, settings, config, extra);
 }
 
 Result Runner::runInAWindow(const std::string& scene, const std::string& script,

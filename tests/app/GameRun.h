@@ -73,9 +73,10 @@ class Runner {
   /// plus `extra` arguments, the bot's lines `commands` on its standard input.
   Result runLockstep(const std::string& commands, uint64_t seed, const std::vector<std::string>& extra = {});
   /// The same on scene `scene`, the data directory's settings.json holding `settings` and its
-  /// config.json holding `config` (JSON texts) before the run, each when it is not empty.
+  /// config.json holding `config` (JSON texts) before the run, each when it is not empty, plus
+  /// `extra` arguments.
   Result runScene(const std::string& scene, const std::string& script, uint64_t seed, const std::string& settings = {},
-                  const std::string& config = {});
+                  const std::string& config = {}, const std::vector<std::string>& extra = {});
   /// The same on scene `scene` in a window rather than headless, with `environment` ("NAME=value"
   /// entries, such as SDL's driver choices) added to the program's environment.
   Result runInAWindow(const std::string& scene, const std::string& script, const std::vector<std::string>& environment);

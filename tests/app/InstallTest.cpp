@@ -191,12 +191,14 @@ TEST(InstalledScoreServer, TheManPageHoldsTheHelp) {
   Installed install("zantor-score-server");
   const std::string text = manPageText(install.usr("share/man/man8/zantor-score-server.8.gz"));
   auto help = runChild({install.usr("bin/zantor-score-server").string(), "--help"});
-  for (const char* option : {"--port PORT", "--db FILE", "--secret-file FILE", "--max-connections-per-client N",
-                             "--trusted-proxy ADDRESS", "--forwarded-header NAME"}) {
+  for (const char* option : {"--port PORT", "--db DATABASE", "--secret-file FILE", "--max-connections-per-client N",
+                             "--trusted-proxy ADDRESS", "--forwarded-header NAME", "--replay-game PROGRAM",
+                             "--replay-seconds SECONDS", "--db-connections N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
-  for (const char* expected : {"ROUTES", "SECRET", "PROXIES", "LOG", "EXIT STATUS", "/etc/zantor-score-server/secret"})
+  for (const char* expected : {"ROUTES", "DATABASE", "PROOFS", "SECRET", "PROXIES", "LOG", "EXIT STATUS",
+                               "/etc/zantor-score-server/secret", "/usr/games/zantor"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
@@ -243,10 +245,17 @@ TEST(InstalledScoreServer, ItsUnitServesOnLoopbackWhereTheGameLooks) {
   fs::create_directories(server.at("state/zantor-score-server"));
   fs::create_directories(server.at("credentials"));
   std::ofstream(server.at("credentials/secret")) << "k3Yq\n";
+  // The game that replays proofs is the one the game's package installs.
+  std::string replayGame;
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--replay-game") replayGame = args[i + 1];
+  EXPECT_EQ(replayGame, "/usr/games/zantor");
+  EXPECT_TRUE(fs::is_regular_file(game.dest().string() + replayGame)) << replayGame;
   for (auto& arg : args) {
     arg = std::regex_replace(arg, std::regex("%S"), server.at("state").string());
     arg = std::regex_replace(arg, std::regex("%d"), server.at("credentials").string());
     if (&arg != &args[0] && arg == port) arg = "0";  // any free port: the real one may be taken here
+    if (arg == replayGame) arg = game.dest().string() + replayGame;
   }
   zt::test::RunningChild running(args);
   ASSERT_TRUE(running.started());
@@ -298,7 +307,7 @@ TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
   const std::string line = running.readLine();
   ASSERT_TRUE(std::regex_match(line, listening, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << line << running.errText();
   httplib::Client client("127.0.0.1", std::stoi(listening[1].str()));
-  auto page = client.Get("/");
+  auto page = client.Get("/index.html");
   ASSERT_TRUE(page) << httplib::to_string(page.error());
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, readFile(site + "/index.html"));

@@ -116,6 +116,7 @@ RunningChild::~RunningChild() {
     ::kill(pid_, SIGKILL);
     exitCodeOf(pid_);
   }
+  if (drain_.joinable()) drain_.join();
   if (stdout_ >= 0) ::close(stdout_);
   std::error_code ec;
   fs::remove(errFile_, ec);
@@ -128,12 +129,24 @@ std::string RunningChild::readLine() {
   return line;
 }
 
-int RunningChild::stop() {
+int RunningChild::stop() { return stop(SIGTERM); }
+
+int RunningChild::stop(int signal) {
   if (pid_ <= 0) return -1;
-  ::kill(pid_, SIGTERM);
+  ::kill(pid_, signal);
   int code = exitCodeOf(pid_);
   pid_ = -1;
   return code;
+}
+
+void RunningChild::discardOutput() {
+  if (stdout_ < 0 || drain_.joinable()) return;
+  // Reads until the child's end closes the pipe.
+  drain_ = std::thread([fd = stdout_] {
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+  });
 }
 
 std::string RunningChild::errText() const { return readFile(errFile_); }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,11 @@ class RunningChild {
   std::string readLine();
   /// Sends SIGTERM and waits; returns the exit code as ChildResult has it.
   int stop();
+  /// Sends `signal` and waits; returns the exit code as ChildResult has it.
+  int stop(int signal);
+  /// From now on its stdout is read and dropped, so a child that writes a line per request never
+  /// waits for a full pipe.
+  void discardOutput();
   /// All it wrote on stderr so far.
   std::string errText() const;
 
@@ -55,6 +61,7 @@ class RunningChild {
   pid_t pid_ = -1;
   int stdout_ = -1;
   std::filesystem::path errFile_;
+  std::thread drain_;
 };
 
 }  // namespace zt::test

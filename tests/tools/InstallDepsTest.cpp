@@ -58,12 +58,13 @@ bool installs(const std::vector<std::string>& calls, const std::string& package)
 TEST(InstallDeps, MakeRunGetsOnlyWhatBuildsAndRunsTheGame) {
   std::vector<std::string> run = aptCalls("run");
   ASSERT_EQ(run.size(), 2u);  // update, install
-  for (const char* needed : {"libsdl2-dev", "libbox2d-dev", "fonts-dejavu-core", "cmake", "libsqlite3-dev"})
+  for (const char* needed : {"libsdl2-dev", "libbox2d-dev", "fonts-dejavu-core", "cmake", "libsqlite3-dev", "libpq-dev"})
     EXPECT_TRUE(installs(run, needed)) << needed;
-  for (const char* extra : {"clang", "xvfb", "appstream", "man-db", "libgtest-dev", "libbenchmark-dev"})
+  for (const char* extra : {"clang", "xvfb", "appstream", "man-db", "libgtest-dev", "libbenchmark-dev", "postgresql", "chromium"})
     EXPECT_FALSE(installs(run, extra)) << extra;
   std::vector<std::string> test = aptCalls("");
-  for (const char* all : {"libsdl2-dev", "clang", "xvfb", "appstream", "man-db", "libgtest-dev", "libcpp-httplib-dev"})
+  for (const char* all : {"libsdl2-dev", "clang", "xvfb", "appstream", "man-db", "libgtest-dev", "libcpp-httplib-dev",
+                          "libpq-dev", "postgresql", "chromium"})
     EXPECT_TRUE(installs(test, all)) << all;
 }
 

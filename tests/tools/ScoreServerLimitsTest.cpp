@@ -84,6 +84,9 @@ TEST_F(ScoreServerLimits, OversizedRequestsAreRefusedWithoutWaitingForThem) {
       {"GET /raravovi-score/display.php?limit=" + std::string(9000, '1') + " HTTP/1.1\r\n\r\n", 414},
       {"GET /raravovi-score/display.php HTTP/1.1\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n", 431},
       {"GET /raravovi-score/display.php HTTP/1.1\r\n" + manyFields + "\r\n", 431},
+      // The proof route keeps its body, bounded too.
+      {"POST /proofs HTTP/1.1\r\nHost: s\r\nContent-Length: 1073741824\r\n\r\n", 413},
+      {"POST /proofs HTTP/1.1\r\nHost: s\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
   };
   for (const auto& [request, status] : cases) {
     int fd = connectTo(port_);
@@ -112,7 +115,10 @@ TEST_F(ScoreServerLimits, SlowClientsAndAnUploadDoNotKeepOthersWaiting) {
     ASSERT_GE(fd, 0);
     slow.push_back(fd);
   }
-  for (int fd : slow) sendAll(fd, "GET /raravovi-score/display.php HTTP/1.1\r\nX-Slow: ");
+  // Half of them send a proof's body that slowly.
+  for (size_t i = 0; i < slow.size(); ++i)
+    sendAll(slow[i], i % 2 ? "GET /raravovi-score/display.php HTTP/1.1\r\nX-Slow: "
+                           : "POST /proofs HTTP/1.1\r\nHost: s\r\nContent-Length: 100000\r\n\r\n{");
   std::atomic<bool> stop{false};
   std::thread trickle([&] {
     while (!stop) {
@@ -142,6 +148,43 @@ TEST_F(ScoreServerLimits, SlowClientsAndAnUploadDoNotKeepOthersWaiting) {
   for (int fd : slow) close(fd);
 }
 
+TEST_F(ScoreServerLimits, ALongPipelineIsAnsweredInOrder) {
+  ServerLimits limits;
+  limits.maxRequestsPerConnection = 5000;
+  start(limits);
+  // Lists the server keeps are answered where they are read, the page by a worker: thousands sent
+  // at once on one connection all come back, in the order asked.
+  constexpr int kRequests = 3000;
+  std::string pipeline;
+  for (int i = 0; i < kRequests; ++i)
+    pipeline += i % 100 == 50 ? "GET /?name=x" + std::to_string(i) + " HTTP/1.1\r\nHost: s\r\n\r\n" : kList;
+  int fd = connectTo(port_);
+  std::thread sender([&] { sendAll(fd, pipeline); });
+  std::string text;
+  char buffer[65536];
+  int answers = 0;
+  bool inOrder = true;
+  for (size_t length; answers < kRequests;) {
+    while ((length = rawhttp::answerLength(text)) == 0) {
+      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    if (length == 0) break;
+    const std::string answer = text.substr(0, length);
+    text.erase(0, length);
+    const bool page = answers % 100 == 50;
+    inOrder = inOrder && statusOf(answer) == 200 &&
+              (page ? answer.find("x" + std::to_string(answers)) != std::string::npos
+                    : answer.find("text/plain") != std::string::npos);
+    ++answers;
+  }
+  sender.join();
+  close(fd);
+  EXPECT_EQ(answers, kRequests);
+  EXPECT_TRUE(inOrder);
+}
+
 TEST_F(ScoreServerLimits, ConnectionsPerClientAddressAreCapped) {
   ServerLimits limits;
   limits.maxConnectionsPerClient = 4;
@@ -168,10 +211,10 @@ TEST(HttpServerCap, ConnectionsBeingServedAreNeverDisplaced) {
   limits.maxConnectionsPerClient = 4;
   limits.workers = 4;
   scoreserver::HttpServer server(
-      [&](const scoreserver::Request&) {
+      [&](const scoreserver::Request&, scoreserver::Reply reply) {
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return go; });
-        return scoreserver::Response{200, "done\n", {}};
+        reply.send(scoreserver::Response{200, "done\n", {}});
       },
       limits);
   const int port = server.bind("127.0.0.1", 0);
@@ -198,6 +241,65 @@ TEST(HttpServerCap, ConnectionsBeingServedAreNeverDisplaced) {
     EXPECT_EQ(statusOf(readAnswer(fd)), 200);
     close(fd);
   }
+  server.stop();
+  serving.join();
+}
+
+TEST(HttpServerCap, AProxysClientHasAtMostItsCapOfRequestsUnderWay) {
+  // A handler that keeps the replies of "/hold" to answer later, as a submission waits for its
+  // commit, and answers the rest at once; no worker is held meanwhile.
+  std::mutex mutex;
+  std::vector<scoreserver::Reply> held;
+  ServerLimits limits;
+  limits.maxConnectionsPerClient = 4;
+  limits.proxies.addresses = {"127.0.0.1"};
+  scoreserver::HttpServer server(
+      [&](const scoreserver::Request& request, scoreserver::Reply reply) {
+        if (request.path != "/hold") return reply.send(scoreserver::Response{200, request.client + "\n", {}});
+        std::lock_guard lock(mutex);
+        held.push_back(std::move(reply));
+      },
+      limits);
+  const int port = server.bind("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.run(); });
+  const auto from = [](const std::string& client, const std::string& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: s\r\nX-Forwarded-For: " + client + "\r\n\r\n";
+  };
+  // The proxy carries four requests of one client that are waiting for their answers.
+  std::vector<int> waiting;
+  for (int i = 0; i < 4; ++i) {
+    waiting.push_back(connectTo(port));
+    ASSERT_TRUE(sendAll(waiting.back(), from("198.51.100.1", "/hold")));
+  }
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::lock_guard lock(mutex);
+    if (held.size() == 4) break;
+  }
+  // That client's fifth is refused, on a connection the proxy keeps; its other clients are served.
+  int proxy = connectTo(port);
+  ASSERT_TRUE(sendAll(proxy, from("198.51.100.1", "/now")));
+  std::string refused = readAnswer(proxy);
+  EXPECT_EQ(statusOf(refused), 429) << refused;
+  EXPECT_NE(refused.find("too many requests under way"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("Connection: close"), std::string::npos) << refused;
+  ASSERT_TRUE(sendAll(proxy, from("198.51.100.2", "/now")));
+  std::string served = readAnswer(proxy);
+  EXPECT_EQ(statusOf(served), 200) << served;
+  EXPECT_NE(served.find("\r\n\r\n198.51.100.2\n"), std::string::npos) << served;
+  // Once its answers are out, the client is served again.
+  {
+    std::lock_guard lock(mutex);
+    for (auto& reply : held) reply.send(scoreserver::Response{200, "done\n", {}});
+  }
+  for (int fd : waiting) {
+    EXPECT_EQ(statusOf(readAnswer(fd)), 200);
+    close(fd);
+  }
+  ASSERT_TRUE(sendAll(proxy, from("198.51.100.1", "/now")));
+  EXPECT_EQ(statusOf(readAnswer(proxy)), 200);
+  close(proxy);
   server.stop();
   serving.join();
 }

@@ -2,11 +2,13 @@
 
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PostgresCluster.h"
 #include "platform/net/Md5.h"
 #include "support/RawHttp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -68,12 +70,20 @@ std::string submission(const std::string& name, const std::string& scoreText, co
          "&hash=" + zt::md5Hex(name + scoreText + secret);
 }
 
-class ScoreServerTest : public ::testing::Test {
+// Every answer is the same whichever database holds the scores.
+class ScoreServerTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     dir_ = makeTempDir("zantor-scores");
     ASSERT_FALSE(dir_.empty());
-    store_ = std::make_unique<ScoreStore>((fs::path(dir_) / "scores.db").string());
+    std::string database = (fs::path(dir_) / "scores.db").string();
+    if (GetParam() == "postgresql") {
+      cluster_ = std::make_unique<zt::test::PostgresCluster>();
+      ASSERT_TRUE(cluster_->ready()) << cluster_->problem();
+      ::setenv("PGPASSFILE", cluster_->passfile().c_str(), 1);
+      database = cluster_->url();
+    }
+    store_ = std::make_unique<ScoreStore>(database);
     server_ = std::make_unique<ScoreServer>(*store_, kSecret);
     const int port = server_->bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
@@ -100,6 +110,7 @@ class ScoreServerTest : public ::testing::Test {
   }
 
   std::string dir_;
+  std::unique_ptr<zt::test::PostgresCluster> cluster_;
   std::unique_ptr<ScoreStore> store_;
   std::unique_ptr<ScoreServer> server_;
   std::thread thread_;
@@ -107,7 +118,7 @@ class ScoreServerTest : public ::testing::Test {
   std::unique_ptr<zt::HttpClient> client_ = std::make_unique<zt::HttpClient>();
 };
 
-TEST_F(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
+TEST_P(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
   const std::pair<std::string, std::string> submitted[] = {
       {"alice", "100"},
       {"bob", "300"},
@@ -128,7 +139,7 @@ TEST_F(ScoreServerTest, CheckedSubmissionsAppearInTheListBestFirst) {
   EXPECT_EQ(list("?limit=2"), "max\t2147483647\nbob\t300\n");
 }
 
-TEST_F(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
+TEST_P(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
   // "007" is a valid score, but its check value is over "007", not over the number 7.
   EXPECT_EQ(fetch("/addscore.php?name=bond&score=007&hash=" + zt::md5Hex(std::string("bond7") + kSecret))->status(),
             403);
@@ -137,7 +148,7 @@ TEST_F(ScoreServerTest, ScoreIsHashedExactlyAsSent) {
   EXPECT_EQ(list(), "bond\t7\n");
 }
 
-TEST_F(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
+TEST_P(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
   const std::string name = "Pac Man";
   const std::string good = zt::md5Hex(name + "1234" + kSecret);
   std::string upper = good;
@@ -159,7 +170,7 @@ TEST_F(ScoreServerTest, WrongHashIsForbiddenAndStoresNothing) {
   EXPECT_EQ(list(), "");
 }
 
-TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
+TEST_P(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
   // Each carries the check value of what it sends, so only the form is at fault.
   auto hashed = [](const std::string& escapedName, const std::string& name, const std::string& score) {
     return "/addscore.php?name=" + escapedName + "&score=" + score + "&hash=" + zt::md5Hex(name + score + kSecret);
@@ -210,7 +221,7 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
   EXPECT_EQ(list(), "");
 }
 
-TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
+TEST_P(ScoreServerTest, EscapedNamesRoundTrip) {
   const std::string names[] = {
       "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces", "שלום", "مرحبا",
   };
@@ -225,7 +236,7 @@ TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
   EXPECT_EQ(list(), expected);
 }
 
-TEST_F(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
+TEST_P(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
   const std::string names[] = {
       "Robert'); DROP TABLE scores;--",
       "\" OR 1=1 --",
@@ -239,7 +250,7 @@ TEST_F(ScoreServerTest, SqlMetacharactersInNamesAreStoredLiterally) {
   EXPECT_EQ(list(), expected + "after\t10\n");
 }
 
-TEST_F(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
+TEST_P(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
   for (int i = 0; i < 105; ++i) store_->add("p" + std::to_string(i), i);
   const std::string full = list();
   EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 100);
@@ -250,6 +261,47 @@ TEST_F(ScoreServerTest, ListHoldsAtMost100RowsAndChecksItsLimit) {
     EXPECT_EQ(request->error(), "400 Bad Request") << limit;
   }
 }
+
+TEST_P(ScoreServerTest, PageShowsTheBest100WithRanksAndEscapesEveryName) {
+  for (int i = 0; i < 104; ++i) store_->add("p" + std::to_string(i), i);
+  store_->add("<b>bold</b> & \"q\" 'a'", 500);
+  store_->prove("p103", 103);
+  auto page = fetch("/");
+  ASSERT_EQ(page->status(), 200) << page->error();
+  const std::string html = page->text();
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">1</td><td class=\"name\">&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot; &#39;a&#39;</td>"));
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">2</td><td class=\"name\">p103</td><td class=\"score\">103</td><td class=\"proven\""));
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">3</td><td class=\"name\">p102</td><td class=\"score\">102</td><td></td>"));
+  EXPECT_THAT(html, HasSubstr("<td class=\"rank\">100</td><td class=\"name\">p5</td>"));
+  EXPECT_EQ(html.find(">p4<"), std::string::npos) << "row 101 is not on the page";
+}
+
+TEST_P(ScoreServerTest, PageSearchShowsEachFoundNamesRankInTheWholeList) {
+  const std::pair<std::string, int> scores[] = {{"Ann", 50}, {"bob", 90}, {"JoANNa", 50}, {"zed", 10}, {"hanna", 95}};
+  for (const auto& [name, score] : scores) store_->add(name, score);
+  auto page = fetch("/?name=aNn");
+  ASSERT_EQ(page->status(), 200) << page->error();
+  const std::string html = page->text();
+  EXPECT_THAT(html, HasSubstr("value=\"aNn\""));
+  const std::string rows[] = {"<td class=\"rank\">1</td><td class=\"name\">hanna</td>",
+                              "<td class=\"rank\">3</td><td class=\"name\">Ann</td>",
+                              "<td class=\"rank\">4</td><td class=\"name\">JoANNa</td>"};
+  size_t at = 0;
+  for (const auto& row : rows) {
+    const size_t found = html.find(row, at);
+    ASSERT_NE(found, std::string::npos) << row;
+    at = found;
+  }
+  EXPECT_EQ(html.find(">bob<"), std::string::npos);
+  // What was searched for is shown back, escaped like a name.
+  EXPECT_THAT(fetch("/?name=%3Cq%3E")->text(), HasSubstr("No score has a name holding &ldquo;&lt;q&gt;&rdquo;"));
+  EXPECT_EQ(fetch("/?name=%ff")->status(), 400);
+  EXPECT_EQ(fetch("/?name=a&name=b")->status(), 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 TEST(ScoreServerLifecycle, StopBeforeRunMakesRunReturnAtOnce) {
   const std::string dir = makeTempDir("zantor-scores");
@@ -413,7 +465,7 @@ TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
   const std::string base = "http://127.0.0.1:" + match[1].str();
   {
     zt::HttpClient client;
-    auto page = client.get(base + "/");
+    auto page = client.get(base + "/index.html");
     auto add = client.get(base + submission("ann", "42"));
     ASSERT_TRUE(driveUntilDone(client, *page));
     ASSERT_TRUE(driveUntilDone(client, *add));
@@ -430,6 +482,14 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
   std::ofstream(at("empty"));
   std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
   std::ofstream(at("junk.db")) << std::string(2048, 'j');
+  // A database a newer server wrote: its schema version is past this server's.
+  {
+    ScoreStore made(at("newer.db"));
+  }
+  sqlite3* newer = nullptr;
+  ASSERT_EQ(sqlite3_open(at("newer.db").c_str(), &newer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(newer, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(newer);
   const std::string db = at("scores.db");
   const std::string secret = at("secret");
   const std::pair<std::vector<std::string>, int> cases[] = {
@@ -445,6 +505,7 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
       {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
+      {{"--port", "0", "--db", at("newer.db"), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", at("no-such-folder")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", secret}, 2},

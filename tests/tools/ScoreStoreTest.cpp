@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,101 @@ TEST_F(ScoreStoreTest, RefusesADatabaseWhoseScoresTableHasAnotherShape) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "kept");
   sqlite3_finalize(statement);
   sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+int userVersion(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+  const int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return version;
+}
+
+void execute(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(ScoreStoreTest, AFileOfTheFirstSchemaIsUpgradedAndANewerOneRefusedUnchanged) {
+  // The table as servers before schema versions made it.
+  const std::string file = path("old.db");
+  execute(file,
+          "CREATE TABLE scores (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, score INTEGER NOT NULL);"
+          "INSERT INTO scores (name, score) VALUES ('kept', 70), ('also', 80)");
+  {
+    ScoreStore store(file);
+    store.prove("kept", 70);
+    const auto rows = store.best(10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "also");
+    EXPECT_FALSE(rows[0].proven);
+    EXPECT_EQ(rows[1].name, "kept");
+    EXPECT_TRUE(rows[1].proven);
+  }
+  EXPECT_EQ(userVersion(file), scoreserver::kSchemaVersion);
+
+  execute(file, "PRAGMA user_version = 3");
+  const std::string before = contents(file);
+  try {
+    ScoreStore store(file);
+    FAIL() << "opened a newer schema";
+  } catch (const StoreError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("schema version 3 is newer than this server's 2"));
+  }
+  EXPECT_EQ(contents(file), before);
+}
+
+TEST_F(ScoreStoreTest, ScoresArrivingTogetherAreStoredTogetherAndOneRefusedFailsOnlyItself) {
+  const std::string file = path("scores.db");
+  { ScoreStore create(file); }
+  // The database refuses one name; the others sent with it must not go down with it.
+  execute(file,
+          "CREATE TRIGGER refuse BEFORE INSERT ON scores WHEN NEW.name = 'poison' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  ScoreStore store(file);
+  std::mutex mutex;
+  std::condition_variable allDone;
+  std::vector<scoreserver::WriteOutcome::Kind> outcomes(200);
+  int answered = 0;
+  for (int i = 0; i < 200; ++i) {
+    store.submit(scoreserver::ScoreWrite{i == 120 ? "poison" : "p" + std::to_string(i), i, false},
+                 [&, i](const scoreserver::WriteOutcome& outcome) {
+                   std::lock_guard lock(mutex);
+                   outcomes[static_cast<size_t>(i)] = outcome.kind;
+                   if (++answered == 200) allDone.notify_one();
+                 });
+  }
+  std::unique_lock lock(mutex);
+  allDone.wait(lock, [&] { return answered == 200; });
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(outcomes[static_cast<size_t>(i)],
+              i == 120 ? scoreserver::WriteOutcome::Kind::Failed : scoreserver::WriteOutcome::Kind::Stored)
+        << i;
+  const auto rows = store.best(100);
+  ASSERT_EQ(rows.size(), 100u);
+  EXPECT_EQ(rows.front().name, "p199");
+  EXPECT_EQ(store.search("POISON", 10).size(), 0u);
+}
+
+TEST_F(ScoreStoreTest, ASearchFindsNamesHoldingThePartWithTheirRankInTheWholeList) {
+  ScoreStore store(path("scores.db"));
+  const std::pair<const char*, int> scores[] = {{"Ann", 50}, {"bob", 90}, {"JoANNa", 50}, {"zed", 10}, {"hanna", 95}};
+  for (const auto& [name, score] : scores) store.add(name, score);
+  std::vector<std::pair<std::int64_t, std::string>> found;
+  for (const auto& ranked : store.search("anN", 10)) found.emplace_back(ranked.rank, ranked.row.name);
+  using R = std::pair<std::int64_t, std::string>;
+  // Equal scores rank in the order they were stored.
+  EXPECT_EQ(found, (std::vector<R>{{1, "hanna"}, {3, "Ann"}, {4, "JoANNa"}}));
+  EXPECT_EQ(store.search("%", 10).size(), 0u);
 }
 
 }  // namespace

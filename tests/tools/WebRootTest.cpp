@@ -140,7 +140,6 @@ TEST_F(WebRoot, FilesHaveTheirTypesAndVersionedNamesAreCachedForAYear) {
     const char* cache;
   };
   const Case cases[] = {
-      {"/", "text/html; charset=utf-8", "no-cache"},
       {"/index.html", "text/html; charset=utf-8", "no-cache"},
       {"/sw.js", "text/javascript; charset=utf-8", "no-cache"},
       {"/manifest.webmanifest", "application/manifest+json", "no-cache"},
@@ -158,7 +157,7 @@ TEST_F(WebRoot, FilesHaveTheirTypesAndVersionedNamesAreCachedForAYear) {
     EXPECT_EQ(a.field("x-content-type-options"), "nosniff") << c.target;
     EXPECT_TRUE(scoreserver::parseHttpDate(a.field("date"))) << c.target;
   }
-  EXPECT_EQ(ask("/").body, "<!doctype html><title>Zantor</title>");
+  EXPECT_EQ(ask("/index.html").body, "<!doctype html><title>Zantor</title>");
   // A version is hexadecimal, eight digits or more, between the stem and the extension.
   for (const char* name : {"zantor.js", "zantor.0123abc.js", "0123456789abcdef.js", "zantor.0123456789ABCDEF.js",
                            "zantor.js.0123456789abcdef"})

@@ -56,29 +56,28 @@ bool AllowedOrigins::add(std::string_view origin, std::string& problem) {
   return true;
 }
 
-bool AllowedOrigins::named(const Request& request, std::string& origin) const {
-  const std::string sent = request.field("Origin");
-  for (const std::string& allowed : origins_) {
-    if (!sent.empty() && sameIgnoringCase(sent, allowed)) {
-      origin = sent;
-      return true;
-    }
-  }
+bool AllowedOrigins::named(const std::string& sent) const {
+  for (const std::string& allowed : origins_)
+    if (!sent.empty() && sameIgnoringCase(sent, allowed)) return true;
   return false;
 }
 
+std::vector<std::pair<std::string, std::string>> AllowedOrigins::fieldsFor(const std::string& sentOrigin) const {
+  if (origins_.empty()) return {};
+  std::vector<std::pair<std::string, std::string>> fields{{"Vary", "Origin"}};
+  if (named(sentOrigin)) fields.emplace_back("Access-Control-Allow-Origin", sentOrigin);
+  return fields;
+}
+
 void AllowedOrigins::admit(const Request& request, Response& response) const {
-  if (origins_.empty()) return;
-  response.headers.emplace_back("Vary", "Origin");
-  std::string origin;
-  if (named(request, origin)) response.headers.emplace_back("Access-Control-Allow-Origin", origin);
+  for (auto& field : fieldsFor(request.field("Origin"))) response.headers.push_back(std::move(field));
 }
 
 std::optional<Response> AllowedOrigins::preflight(const Request& request) const {
   if (request.method != "OPTIONS") return std::nullopt;
   const std::string method = request.field("Access-Control-Request-Method");
-  std::string origin;
-  if ((method != "GET" && method != "HEAD") || !named(request, origin)) return std::nullopt;
+  const std::string origin = request.field("Origin");
+  if ((method != "GET" && method != "HEAD") || !named(origin)) return std::nullopt;
   return Response{204,
                   {},
                   {{"Access-Control-Allow-Origin", origin},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "score-server/HttpServer.h"
@@ -21,8 +22,12 @@ class AllowedOrigins {
   /// Whether none is named.
   bool empty() const { return origins_.empty(); }
 
-  /// Adds to `response` the fields that let the page of the request's Origin read it, when that
-  /// origin is named; with any named, says that answers differ by Origin.
+  /// The fields that let the page of `sentOrigin` (a request's Origin field) read an answer, when
+  /// that origin is named; with any named, the one that says answers differ by Origin. Made from
+  /// the field alone, so they can be kept for an answer that comes after its request has gone.
+  std::vector<std::pair<std::string, std::string>> fieldsFor(const std::string& sentOrigin) const;
+
+  /// Adds fieldsFor(the request's Origin) to `response`.
   void admit(const Request& request, Response& response) const;
 
   /// The answer to a preflight (OPTIONS with Origin and Access-Control-Request-Method) from a
@@ -30,7 +35,7 @@ class AllowedOrigins {
   std::optional<Response> preflight(const Request& request) const;
 
  private:
-  bool named(const Request& request, std::string& origin) const;
+  bool named(const std::string& sent) const;
 
   std::vector<std::string> origins_;
 };

@@ -51,6 +51,7 @@ const char* reasonPhrase(int status) {
     case 411: return "Length Required";
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
+    case 422: return "Unprocessable Content";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -112,12 +113,65 @@ void wake(int eventFd) {
 
 }  // namespace
 
+struct AnswerOutbox {
+  /// A finished answer, waiting for the event loop.
+  struct Done {
+    int fd;
+    std::uint64_t id;
+    Request request;
+    Response response;
+  };
+  std::mutex mutex;
+  std::vector<Done> done;
+  int wakeFd = -1;
+  bool open = true;  ///< false once the server is gone: later answers are dropped
+
+  void post(Done answer) {
+    std::lock_guard lock(mutex);
+    if (!open) return;
+    done.push_back(std::move(answer));
+    wake(wakeFd);
+  }
+};
+
+Reply::Reply(std::shared_ptr<AnswerOutbox> outbox, int fd, std::uint64_t id, const Request& request)
+    : outbox_(std::move(outbox)), fd_(fd), id_(id) {
+  request_.method = request.method;
+  request_.path = request.path;
+  request_.keepAlive = request.keepAlive;
+}
+
+Reply::Reply(Reply&& other) noexcept
+    : outbox_(std::move(other.outbox_)), fd_(other.fd_), id_(other.id_), request_(std::move(other.request_)) {}
+
+Reply& Reply::operator=(Reply&& other) noexcept {
+  if (this != &other) {
+    if (outbox_) send(Response{500, "internal error\n", {}});
+    outbox_ = std::move(other.outbox_);
+    fd_ = other.fd_;
+    id_ = other.id_;
+    request_ = std::move(other.request_);
+  }
+  return *this;
+}
+
+Reply::~Reply() {
+  if (outbox_) send(Response{500, "internal error\n", {}});
+}
+
+void Reply::send(Response response) {
+  if (!outbox_) return;
+  std::shared_ptr<AnswerOutbox> outbox = std::move(outbox_);
+  outbox_.reset();
+  outbox->post(AnswerOutbox::Done{fd_, id_, std::move(request_), std::move(response)});
+}
+
 /// One client connection and where its current request stands.
 struct HttpServer::Connection {
   enum class State {
     Reading,       ///< waiting for (the rest of) a request head
-    SkippingBody,  ///< dropping an announced body the routes do not use
-    Handling,      ///< a worker has the request
+    SkippingBody,  ///< reading an announced body: kept on upload paths, dropped elsewhere
+    Handling,      ///< the handler has the request (a worker, or a reply still to come)
     Writing,       ///< sending the answer
     Lingering,     ///< the answer ended the connection; dropping what still comes, then closing
   };
@@ -141,16 +195,23 @@ struct HttpServer::Connection {
   unsigned events = 0;
 };
 
-HttpServer::HttpServer(Handler handler, ServerLimits limits, RequestLog log)
-    : handler_(std::move(handler)), limits_(limits), log_(std::move(log)) {
-  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+HttpServer::HttpServer(DeferringHandler handler, ServerLimits limits, RequestLog log)
+    : handler_(std::move(handler)),
+      limits_(std::move(limits)),
+      log_(std::move(log)),
+      outbox_(std::make_shared<AnswerOutbox>()) {
+  outbox_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 HttpServer::~HttpServer() {
   for (auto& [fd, c] : connections_) ::close(fd);
   if (listenFd_ >= 0) ::close(listenFd_);
   if (epollFd_ >= 0) ::close(epollFd_);
-  if (wakeFd_ >= 0) ::close(wakeFd_);
+  std::lock_guard lock(outbox_->mutex);
+  outbox_->open = false;
+  outbox_->done.clear();
+  if (outbox_->wakeFd >= 0) ::close(outbox_->wakeFd);
+  outbox_->wakeFd = -1;
 }
 
 int HttpServer::systemMaxBacklog() {
@@ -195,20 +256,21 @@ int HttpServer::bind(const std::string& address, int port) {
 
 void HttpServer::stop() {
   stopRequested_ = true;
-  wake(wakeFd_);
+  wake(outbox_->wakeFd);
 }
 
 bool HttpServer::run() {
   if (stopRequested_) return true;
-  if (listenFd_ < 0 || wakeFd_ < 0) return false;
+  const int wakeFd = outbox_->wakeFd;
+  if (listenFd_ < 0 || wakeFd < 0) return false;
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epollFd_ < 0) return false;
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.fd = listenFd_;
   bool watching = ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event) == 0;
-  event.data.fd = wakeFd_;
-  watching = watching && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &event) == 0;
+  event.data.fd = wakeFd;
+  watching = watching && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd, &event) == 0;
   if (!watching) {
     ::close(epollFd_);
     epollFd_ = -1;
@@ -237,9 +299,9 @@ bool HttpServer::run() {
       const int fd = events[i].data.fd;
       if (fd == listenFd_) {
         acceptSome();
-      } else if (fd == wakeFd_) {
+      } else if (fd == wakeFd) {
         std::uint64_t count;
-        while (::read(wakeFd_, &count, sizeof count) > 0) {
+        while (::read(wakeFd, &count, sizeof count) > 0) {
         }
         drainDone();
       } else if (auto it = connections_.find(fd); it != connections_.end()) {
@@ -250,6 +312,7 @@ bool HttpServer::run() {
           onWritable(*again->second);
       }
     }
+    writeAnsweredHere();
     if (Clock::now() >= nextSweep) {
       sweep();
       nextSweep = Clock::now() + kSweepInterval;
@@ -264,7 +327,11 @@ bool HttpServer::run() {
   for (auto& t : workers_) t.join();
   workers_.clear();
   jobs_.clear();
-  done_.clear();
+  {
+    std::lock_guard lock(outbox_->mutex);
+    outbox_->done.clear();
+  }
+  answeredHere_.clear();
   reportRefusals();
   for (auto& [fd, c] : connections_) ::close(fd);
   connections_.clear();
@@ -438,6 +505,7 @@ void HttpServer::process(Connection& c) {
   while (true) {
     if (c.state == Connection::State::SkippingBody) {
       std::size_t drop = std::min(c.bodyLeft, c.in.size());
+      if (limits_.keepsBody(c.pending.path)) c.pending.body.append(c.in, 0, drop);
       c.in.erase(0, drop);
       c.bodyLeft -= drop;
       if (c.bodyLeft > 0) return;
@@ -467,18 +535,23 @@ void HttpServer::dispatch(Connection& c) {
   watch(c, 0);
   Request request = std::move(c.pending);
   request.client = clientOf(c.peer, request, limits_.proxies);
-  if (limits_.proxies.trusts(c.peer)) {
+  const bool proxied = limits_.proxies.trusts(c.peer);
+  if (proxied) {
     // Through a proxy, the cap counts the requests one forwarded client has under way.
     auto held = perClient_.find(request.client);
     if (held != perClient_.end() && held->second.size() >= limits_.maxConnectionsPerClient) {
-      // Answered on the loop's next turn like any other, without a worker.
-      std::lock_guard lock(mutex_);
-      done_.push_back(Done{c.fd, c.id, std::move(request),
-                           Response{429, "too many requests under way from this address\n", {{"Retry-After", "1"}}},
-                           true});
-      wake(wakeFd_);
+      answerHere(c, std::move(request),
+                 Response{429, "too many requests under way from this address\n", {{"Retry-After", "1"}}}, true);
       return;
     }
+  }
+  if (immediate_) {
+    if (std::optional<Response> response = immediate_(request)) {
+      answerHere(c, std::move(request), std::move(*response), false);
+      return;
+    }
+  }
+  if (proxied) {
     count(c, request.client);
     c.countedPerRequest = true;
   }
@@ -489,6 +562,27 @@ void HttpServer::dispatch(Connection& c) {
   jobReady_.notify_one();
 }
 
+void HttpServer::answerHere(Connection& c, Request request, Response response, bool refusedByFront) {
+  // Written once this turn's events are handled, not from inside the reading of this request:
+  // a client pipelining many requests answered at once would otherwise nest one answer in the
+  // next as deep as its requests go.
+  answeredHere_.push_back(AnsweredHere{c.fd, c.id, std::move(request), std::move(response), refusedByFront});
+}
+
+void HttpServer::writeAnsweredHere() {
+  // Writing one may read the next pipelined request and answer that here too: a loop, not a
+  // recursion.
+  while (!answeredHere_.empty()) {
+    std::vector<AnsweredHere> answered;
+    answered.swap(answeredHere_);
+    for (AnsweredHere& a : answered) {
+      auto it = connections_.find(a.fd);
+      if (it == connections_.end() || it->second->id != a.id) continue;  // closed meanwhile
+      finish(*it->second, a.request, a.response, a.refusedByFront);
+    }
+  }
+}
+
 void HttpServer::workerLoop() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -497,36 +591,36 @@ void HttpServer::workerLoop() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    Response response;
     try {
-      response = handler_(job.request);
+      handler_(job.request, Reply(outbox_, job.fd, job.id, job.request));
     } catch (const std::exception&) {
-      response = Response{500, "internal error\n", {}};
+      // The reply, unsent, has answered 500 as it went.
     }
     lock.lock();
-    done_.push_back(Done{job.fd, job.id, std::move(job.request), std::move(response), false});
-    wake(wakeFd_);
   }
 }
 
 void HttpServer::drainDone() {
-  std::vector<Done> finished;
+  std::vector<AnswerOutbox::Done> finished;
   {
-    std::lock_guard lock(mutex_);
-    finished.swap(done_);
+    std::lock_guard lock(outbox_->mutex);
+    finished.swap(outbox_->done);
   }
-  for (Done& d : finished) {
+  for (AnswerOutbox::Done& d : finished) {
     auto it = connections_.find(d.fd);
     if (it == connections_.end() || it->second->id != d.id) continue;  // closed meanwhile
-    Connection& c = *it->second;
-    ++c.served;
-    bool keepAlive = d.request.keepAlive && !c.peerClosed && c.served < limits_.maxRequestsPerConnection;
-    if (d.refusedByFront)
-      ++refused_[d.response.status];
-    else
-      log(d.request.method, d.request.path, d.response.status);
-    answer(c, d.response, d.request.method == "HEAD", keepAlive);
+    finish(*it->second, d.request, d.response, false);
   }
+}
+
+void HttpServer::finish(Connection& c, const Request& request, const Response& response, bool refusedByFront) {
+  ++c.served;
+  bool keepAlive = request.keepAlive && !c.peerClosed && c.served < limits_.maxRequestsPerConnection;
+  if (refusedByFront)
+    ++refused_[response.status];
+  else
+    log(request.method, request.path, response.status);
+  answer(c, response, request.method == "HEAD", keepAlive);
 }
 
 void HttpServer::answer(Connection& c, const Response& response, bool head, bool keepAlive) {

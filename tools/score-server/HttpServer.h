@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,6 +34,32 @@ struct Response {
   std::string body;                                          ///< sent as `contentType`
   std::vector<std::pair<std::string, std::string>> headers;  ///< extra fields ("Allow", ...)
   std::string contentType = "text/plain; charset=utf-8";     ///< the Content-Type field
+};
+
+/// Where finished answers wait for the event loop; shared, so an answer that comes after the
+/// server has gone is dropped instead of reaching freed memory.
+struct AnswerOutbox;
+
+/// The way to answer one request later, from any thread: a handler that cannot answer at once
+/// (a submission waiting for its transaction) keeps this and sends when it can. Dropped unsent,
+/// it answers 500, so no connection is left waiting for ever.
+class Reply {
+ public:
+  Reply(std::shared_ptr<AnswerOutbox> outbox, int fd, std::uint64_t id, const Request& request);
+  Reply(Reply&& other) noexcept;
+  Reply& operator=(Reply&& other) noexcept;
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply();
+
+  /// Hands `response` to the event loop, which writes it; only the first call counts.
+  void send(Response response);
+
+ private:
+  std::shared_ptr<AnswerOutbox> outbox_;
+  int fd_ = -1;
+  std::uint64_t id_ = 0;
+  Request request_;  ///< what the answer needs of the request: method, path, keep-alive
 };
 
 /// What a connection may take, in size and in time.
@@ -67,15 +94,19 @@ struct ServerLimits : RequestLimits {
 /// Serves HTTP/1.0 and 1.1 on one listening socket, handing each complete request to a handler.
 class HttpServer {
  public:
-  /// Answers a request; runs on a worker thread, several at once. An exception becomes a 500.
-  using Handler = std::function<Response(const Request&)>;
+  /// Answers a request through `reply`, at once or later from another thread; runs on a worker
+  /// thread, several at once. An exception, or a reply dropped unsent, becomes a 500.
+  using DeferringHandler = std::function<void(const Request&, Reply reply)>;
+  /// Answers a request on the event thread itself when that takes no waiting at all (a list kept
+  /// in memory); nothing hands it to a worker as usual.
+  using ImmediateHandler = std::function<std::optional<Response>(const Request&)>;
   /// Receives one line per answer the handler gave ("GET /path 200") and, once a second at most,
   /// one line per status for what the front refused itself (malformed, too large, too slow, too
   /// many): "refused 1234 with 429 in the last second". Runs on the event thread, so it must not
   /// block.
   using RequestLog = std::function<void(std::string_view line)>;
 
-  HttpServer(Handler handler, ServerLimits limits = {}, RequestLog log = {});
+  HttpServer(DeferringHandler handler, ServerLimits limits = {}, RequestLog log = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -88,6 +119,8 @@ class HttpServer {
   bool run();
   /// Ends run() from any thread, also before run() has started (it then returns at once).
   void stop();
+  /// Sets the handler tried on the event thread before a request goes to a worker (before run()).
+  void answerAtOnce(ImmediateHandler handler) { immediate_ = std::move(handler); }
 
   /// The listen backlog bind() asks for: the kernel's net.core.somaxconn, else SOMAXCONN.
   static int systemMaxBacklog();
@@ -100,15 +133,14 @@ class HttpServer {
     std::uint64_t id;
     Request request;
   };
-  /// A worker's answer, waiting for the event loop.
-  struct Done {
+  /// An answer made on the event thread, written at the end of the loop's turn.
+  struct AnsweredHere {
     int fd;
     std::uint64_t id;
     Request request;
     Response response;
     bool refusedByFront;  ///< counted with the refusals rather than logged as an answer
   };
-
   void acceptSome();
   bool makeRoomFor(const std::string& client);
   void refuse(int fd, int status, const std::string& reason);
@@ -120,6 +152,9 @@ class HttpServer {
   void process(Connection& c);
   void dispatch(Connection& c);
   void answer(Connection& c, const Response& response, bool head, bool keepAlive);
+  void answerHere(Connection& c, Request request, Response response, bool refusedByFront);
+  void writeAnsweredHere();
+  void finish(Connection& c, const Request& request, const Response& response, bool refusedByFront);
   void fail(Connection& c, int status, const std::string& reason);
   void drainDone();
   void sweep();
@@ -130,12 +165,13 @@ class HttpServer {
   void log(std::string_view method, std::string_view path, int status);
   void reportRefusals();
 
-  Handler handler_;
+  DeferringHandler handler_;
+  ImmediateHandler immediate_;
   ServerLimits limits_;
   RequestLog log_;
   int listenFd_ = -1;
   int epollFd_ = -1;
-  int wakeFd_ = -1;
+  std::shared_ptr<AnswerOutbox> outbox_;
   bool acceptPaused_ = false;
   std::size_t maxConnections_ = 0;
   std::uint64_t nextId_ = 1;
@@ -144,6 +180,7 @@ class HttpServer {
   std::unordered_map<std::string, std::vector<Connection*>> perClient_;
   // What the front refused since the last report, by status.
   std::map<int, std::uint64_t> refused_;
+  std::vector<AnsweredHere> answeredHere_;
   std::chrono::steady_clock::time_point nextRefusalReport_;
   std::atomic<bool> stopRequested_{false};
 
@@ -151,7 +188,6 @@ class HttpServer {
   std::mutex mutex_;
   std::condition_variable jobReady_;
   std::deque<Job> jobs_;
-  std::vector<Done> done_;
   bool workersStop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -132,6 +132,18 @@ std::string Request::field(std::string_view name) const {
   return joined;
 }
 
+std::size_t RequestLimits::bodyLimitFor(std::string_view path) const {
+  for (const auto& [uploadPath, limit] : uploads)
+    if (uploadPath == path) return limit;
+  return maxBodyBytes;
+}
+
+bool RequestLimits::keepsBody(std::string_view path) const {
+  for (const auto& upload : uploads)
+    if (upload.first == path) return true;
+  return false;
+}
+
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
   std::string out;
   out.reserve(text.size());
@@ -212,9 +224,9 @@ ParseResult parseRequest(std::string_view input, const RequestLimits& limits) {
     request.headers.emplace_back(std::string(name), std::string(value));
   }
   if (sawTransferEncoding && sawLength) return failure(400, "both Content-Length and Transfer-Encoding");
-  // A body of unannounced length could be of any size; both routes are GET and need none.
+  // A body of unannounced length could be of any size; bodies are rare here and always small.
   if (sawTransferEncoding) return failure(411, "a request body needs a Content-Length");
-  if (request.contentLength > limits.maxBodyBytes) return failure(413, "request body too large");
+  if (request.contentLength > limits.bodyLimitFor(request.path)) return failure(413, "request body too large");
   request.keepAlive = request.minorVersion >= 1 ? !closeAsked : keepAliveAsked && !closeAsked;
 
   ParseResult done;

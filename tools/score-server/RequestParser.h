@@ -19,8 +19,15 @@ struct RequestLimits {
   std::size_t maxHeaderBytes = 8192;
   /// Most header fields.
   std::size_t maxHeaderFields = 64;
-  /// Largest body accepted (read and ignored: both routes are GET).
+  /// Largest body accepted on paths that take none (it is read and dropped).
   std::size_t maxBodyBytes = 4096;
+  /// Paths whose bodies are kept for the handler (`Request::body`), each with its largest body.
+  std::vector<std::pair<std::string, std::size_t>> uploads;
+
+  /// The largest body a request for `path` may carry.
+  std::size_t bodyLimitFor(std::string_view path) const;
+  /// Whether a body sent to `path` is kept rather than dropped.
+  bool keepsBody(std::string_view path) const;
 };
 
 /// One request's head, decoded.
@@ -33,6 +40,7 @@ struct Request {
   int minorVersion = 1;                                      ///< 0 for HTTP/1.0, 1 for HTTP/1.1
   std::size_t contentLength = 0;                             ///< announced body length
   bool keepAlive = true;                                     ///< whether the client keeps the connection
+  std::string body;                                          ///< the body, on an upload path only
   /// The client's address, which the server fills in: the peer's, or the one a trusted proxy
   /// forwarded.
   std::string client;

@@ -6,14 +6,24 @@
 #include <openssl/crypto.h>
 
 #include <charconv>
-#include <cstdio>
+#include <future>
+#include <memory>
 #include <optional>
+
+#include "score-server/ScorePage.h"
 
 namespace scoreserver {
 
 namespace {
 
 Response reply(int status, std::string body) { return Response{status, std::move(body), {}}; }
+
+// The database is away or busy: the client may try again shortly.
+Response unavailable() { return Response{503, "scores are unavailable for now; try again shortly\n", {{"Retry-After", "1"}}}; }
+
+constexpr const char* kAddPath = "/addscore.php";
+constexpr const char* kListPath = "/raravovi-score/display.php";
+constexpr const char* kPagePath = "/";
 
 // The one value of a query parameter; a repeated parameter is as ambiguous as a missing one.
 std::optional<std::string> single(const Request& request, const char* key) {
@@ -38,31 +48,67 @@ bool sameHash(const std::string& sent, const std::string& expected) {
 
 }  // namespace
 
-ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, ServerLimits limits)
+ScoreServer::ScoreServer(ScoreStore& store, std::string secret, RequestLog log, ServerLimits limits,
+                         std::optional<ReplayLimits> replays)
     : store_(store),
       secret_(std::move(secret)),
-      http_([this](const Request& request) { return handle(request); }, limits, std::move(log)) {}
+      proofs_(replays ? std::make_unique<ProofChecker>(*replays) : nullptr),
+      http_(HttpServer::DeferringHandler([this](const Request& request, Reply reply) {
+              auto shared = std::make_shared<Reply>(std::move(reply));
+              serve(request, [shared](Response response) { shared->send(std::move(response)); });
+            }),
+            withUploads(std::move(limits)), std::move(log)) {
+  // A list kept in memory is answered where the request was read, without a worker's turn.
+  http_.answerAtOnce([this](const Request& request) { return keptList(request); });
+}
+
+ScoreServer::~ScoreServer() = default;
+
+ServerLimits ScoreServer::withUploads(ServerLimits limits) {
+  limits.uploads.emplace_back(kProofPath, kMaxProofBytes);
+  return limits;
+}
 
 Response ScoreServer::handle(const Request& request) {
-  const bool routed = request.path == "/addscore.php" || request.path == "/raravovi-score/display.php";
-  if (!routed) return files_ ? files_->serve(request) : reply(404, "no such path\n");
-  if (auto preflight = origins_.preflight(request)) return *preflight;
-  Response response = route(request);
-  origins_.admit(request, response);
-  return response;
+  std::promise<Response> answered;
+  std::future<Response> response = answered.get_future();
+  serve(request, [&answered](Response r) { answered.set_value(std::move(r)); });
+  return response.get();
 }
 
-Response ScoreServer::route(const Request& request) {
-  if (request.method != "GET" && request.method != "HEAD") {
-    return Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}};
+void ScoreServer::serve(const Request& request, Answer answer) {
+  const std::string_view path = request.path;
+  if (path == kProofPath) {
+    if (request.method != "POST") return answer(Response{405, "only POST is served here\n", {{"Allow", "POST"}}});
+    return proveScore(request, std::move(answer));
   }
-  return request.path == "/addscore.php" ? addScore(request) : display(request);
+  if (path == kAddPath || path == kListPath) {
+    if (auto preflight = origins_.preflight(request)) return answer(std::move(*preflight));
+    answer = readableFrom(request, std::move(answer));
+  } else if (path != kPagePath) {
+    return answer(files_ ? files_->serve(request) : reply(404, "no such path\n"));
+  }
+  if (request.method != "GET" && request.method != "HEAD") {
+    return answer(Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}});
+  }
+  if (path == kAddPath) return addScore(request, std::move(answer));
+  answer(path == kListPath ? display(request) : page(request));
 }
 
-Response ScoreServer::addScore(const Request& request) {
-  const auto name = single(request, "name");
-  const auto scoreText = single(request, "score");
-  const auto hash = single(request, "hash");
+ScoreServer::Answer ScoreServer::readableFrom(const Request& request, Answer answer) const {
+  auto fields = origins_.fieldsFor(request.field("Origin"));
+  if (fields.empty()) return answer;
+  // The answer may come from the writer after the request, and this server, have gone: it keeps
+  // its fields, not the origins.
+  return [fields = std::move(fields), answer = std::move(answer)](Response response) {
+    response.headers.insert(response.headers.end(), fields.begin(), fields.end());
+    answer(std::move(response));
+  };
+}
+
+std::optional<Response> ScoreServer::refusal(const std::string& client, const std::optional<std::string>& name,
+                                             const std::optional<std::string>& scoreText,
+                                             const std::optional<std::string>& hash) {
   if (!name || !scoreText || !hash) {
     return reply(400, "name, score and hash must each be given once\n");
   }
@@ -73,48 +119,123 @@ Response ScoreServer::addScore(const Request& request) {
   if (!score) return reply(400, "score must be a 32-bit decimal integer\n");
   // An address that has sent too many wrong check values is not told whether this one is right.
   const auto now = GuessThrottle::Clock::now();
-  if (const auto wait = guesses_.waitFor(request.client, now); wait.count() > 0) {
+  if (const auto wait = guesses_.waitFor(client, now); wait.count() > 0) {
     return Response{429,
                     "too many wrong check values from this address\n",
                     {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
   }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
   if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
-    guesses_.recordWrong(request.client, now);
+    guesses_.recordWrong(client, now);
     return reply(403, "hash does not match\n");
   }
-  try {
-    store_.add(*name, *score);
-  } catch (const StoreError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return reply(500, "score could not be stored\n");
+  return std::nullopt;
+}
+
+Response ScoreServer::storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed) {
+  switch (outcome.kind) {
+    case WriteOutcome::Kind::Stored:
+      return reply(200, "OK\n");
+    case WriteOutcome::Kind::Unavailable:
+      problems.note(outcome.problem);
+      return unavailable();
+    case WriteOutcome::Kind::Failed:
+      break;
   }
-  return reply(200, "OK\n");
+  problems.note(outcome.problem);
+  return reply(500, failed);
+}
+
+void ScoreServer::addScore(const Request& request, Answer answer) {
+  const auto name = single(request, "name");
+  const auto scoreText = single(request, "score");
+  if (auto refused = refusal(request.client, name, scoreText, single(request, "hash")))
+    return answer(std::move(*refused));
+  // Answered from the writer once the group holding this score is durable; the store may outlive
+  // this server, so the answer holds only what it needs.
+  store_.submit(ScoreWrite{*name, *parseScore(*scoreText), false},
+                [problems = problems_, answer = std::move(answer)](const WriteOutcome& outcome) {
+                  answer(storeOutcome(outcome, *problems, "score could not be stored\n"));
+                });
+}
+
+std::optional<int> ScoreServer::listLimit(const Request& request) {
+  if (request.count("limit") == 0) return kMaxListRows;
+  const auto asked = single(request, "limit");
+  const auto value = asked ? parseScore(*asked) : std::nullopt;
+  if (!value || *value < 1 || *value > kMaxListRows) return std::nullopt;
+  return *value;
+}
+
+Response ScoreServer::listAnswer(const ScoreStore::Listing& listing) {
+  // The same list is asked for over and over between changes: its text is made once.
+  std::lock_guard lock(listTextMutex_);
+  if (listing.rows != listTextRows_ || listing.count != listTextCount_) {
+    listTextRows_ = listing.rows;
+    listTextCount_ = listing.count;
+    listText_.clear();
+    for (std::size_t i = 0; i < listing.count; ++i) {
+      const ScoreRow& row = (*listing.rows)[i].row;
+      listText_ += row.name;
+      listText_ += '\t';
+      listText_ += std::to_string(row.score);
+      listText_ += '\n';
+    }
+  }
+  return reply(200, listText_);
+}
+
+std::optional<Response> ScoreServer::keptList(const Request& request) {
+  if (request.path != kListPath || (request.method != "GET" && request.method != "HEAD")) return std::nullopt;
+  const std::optional<int> limit = listLimit(request);
+  const std::optional<ScoreStore::Listing> listing = limit ? store_.keptListing(*limit) : std::nullopt;
+  if (!listing) return std::nullopt;
+  Response response = listAnswer(*listing);
+  origins_.admit(request, response);
+  return response;
 }
 
 Response ScoreServer::display(const Request& request) {
-  int limit = kMaxListRows;
-  if (request.count("limit") > 0) {
-    const auto asked = single(request, "limit");
-    const auto value = asked ? parseScore(*asked) : std::nullopt;
-    if (!value || *value < 1 || *value > kMaxListRows) {
-      return reply(400, "limit must be a whole number from 1 to 100\n");
-    }
-    limit = *value;
-  }
-  std::string body;
+  const std::optional<int> limit = listLimit(request);
+  if (!limit) return reply(400, "limit must be a whole number from 1 to 100\n");
+  return reading([&] { return listAnswer(store_.listing(*limit)); });
+}
+
+Response ScoreServer::page(const Request& request) {
+  return reading([&] { return scorePage(store_, request); });
+}
+
+Response ScoreServer::reading(const std::function<Response()>& read) {
   try {
-    for (const ScoreRow& row : store_.best(limit)) {
-      body += row.name;
-      body += '\t';
-      body += std::to_string(row.score);
-      body += '\n';
-    }
+    return read();
+  } catch (const StoreUnavailable& e) {
+    problems_->note(e.what());
+    return unavailable();
   } catch (const StoreError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    problems_->note(e.what());
     return reply(500, "scores could not be read\n");
   }
-  return reply(200, std::move(body));
+}
+
+void ScoreServer::proveScore(const Request& request, Answer answer) {
+  if (!proofs_) return answer(Response{503, "this server does not replay recordings\n", {}});
+  std::string problem;
+  std::optional<ProofRequest> proof = parseProofRequest(request.body, problem);
+  if (!proof) return answer(reply(400, problem + "\n"));
+  if (auto refused = refusal(request.client, proof->name, proof->scoreText, proof->hash))
+    return answer(std::move(*refused));
+  const std::int32_t score = *parseScore(proof->scoreText);
+  const std::string name = proof->name;
+  proofs_->check(std::move(*proof), score, request.client,
+                 [store = &store_, problems = problems_, name, score,
+                  answer = std::move(answer)](const ReplayVerdict& verdict) {
+                   if (!verdict.problem.empty()) problems->note(verdict.problem);
+                   if (!verdict.proven)
+                     return answer(reply(verdict.status, "recording refused: " + verdict.reason + "\n"));
+                   store->submit(ScoreWrite{name, score, true}, [problems, answer](const WriteOutcome& outcome) {
+                     answer(storeOutcome(outcome, *problems, "proof could not be stored\n"));
+                   });
+                 });
 }
 
 int ScoreServer::bind(const std::string& address, int port) { return http_.bind(address, port); }

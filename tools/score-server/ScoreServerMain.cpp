@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,22 +29,36 @@ constexpr const char* kProgram = "zantor-score-server";
 constexpr const char* kHelpFooter =
     "\nRoutes: GET /addscore.php?name=N&score=S&hash=H stores a score whose check value H is the MD5\n"
     "of the name, the score as sent and the secret; GET /raravovi-score/display.php[?limit=K] lists\n"
-    "the best scores (100 at most), one name, a tab and the score a line.\n"
+    "the best scores (100 at most), one name, a tab and the score a line; GET / is the same list as\n"
+    "a page for people, with a search by name (GET /?name=PART); POST /proofs takes a run's\n"
+    "recording with its score, replays it and stores the score marked proven when the replay ends\n"
+    "with it.\n"
+    "\n"
+    "Database: an SQLite file, or postgresql://USER@HOST:PORT/DB, which several servers may share;\n"
+    "a score stored through one is in every server's list within a second. The password comes from\n"
+    "PGPASSWORD or a passfile (PGPASSFILE, ~/.pgpass), never from the command line.\n"
+    "\n"
+    "Proofs: each recording is replayed headless by the game (--replay-game) in a child process with\n"
+    "CPU, memory, file and time limits, no network and never as root, one at a time and one per\n"
+    "client address; a recording that is malformed, too long, too slow or does not end with the\n"
+    "score and name sent is refused with the reason.\n"
     "\n"
     "Secret: the first line of the secret file. A game's score.secretSuffix must equal it. The\n"
     "package makes one of 256 random bits at install; wrong check values are throttled per client\n"
-    "address.\n"
+    "address, on /addscore.php and /proofs alike.\n"
     "\n"
     "Proxies: behind a reverse proxy every client arrives from the proxy's address. Name the proxy\n"
-    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap\n"
-    "and the throttle; the header is ignored from every other peer.\n"
+    "with --trusted-proxy and the client address it forwards counts instead, for the connection cap,\n"
+    "the throttle and the proofs; the header is ignored from every other peer.\n"
     "\n"
-    "Web build: with --web-root every other path is a file beneath DIR (index.html for a folder),\n"
-    "never a listing nor anything a path or link leads to outside it, precompressed .br or .gz when\n"
-    "the client takes it, names with a version cached for a year and the rest revalidated. A game\n"
-    "served elsewhere reads the scores only from an origin named with --allow-origin.\n"
+    "Web build: with --web-root the web build in DIR is served under /play/ (index.html for a folder;\n"
+    "/play answers with a redirect there), never a listing nor anything a path or link leads to\n"
+    "outside DIR, precompressed .br or .gz when the client takes it, names with a version cached for\n"
+    "a year and the rest revalidated; the score list page at / then leads to it. A game served\n"
+    "elsewhere reads the scores only from an origin named with --allow-origin.\n"
     "\n"
-    "Log: one line per answered request on stdout, and refusals counted once a second. A log nobody\n"
+    "Log: one line per answered request on stdout, and refusals counted once a second; problems with\n"
+    "the database or the replays on stderr, the same problem at most once a second. A log nobody\n"
     "reads loses lines (counted), never answers.\n"
     "\n"
     "Exit status: 0 after SIGINT, SIGTERM or SIGHUP; 1 when the database or the socket cannot be used;\n"
@@ -76,6 +91,17 @@ void raiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The game that replays the recordings sent as proofs: the one beside this program (both in the
+// build folder), else the installed one (/usr/games/zantor for /usr/bin/zantor-score-server).
+std::filesystem::path installedGame() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path beside = self.parent_path() / "zantor";
+  if (::access(beside.c_str(), X_OK) == 0) return beside;
+  return (self.parent_path() / ZANTOR_GAMES_FROM_BINDIR / "zantor").lexically_normal();
+}
+
 }  // namespace
 
 int runScoreServer(int argc, char** argv) {
@@ -92,9 +118,29 @@ int runScoreServer(int argc, char** argv) {
       ->required()
       ->option_text("PORT")
       ->check(CLI::Range(0, 65535));
-  app.add_option("--db", dbPath, "SQLite file holding the scores (created when missing)")
+  app.add_option("--db", dbPath,
+                 "SQLite file holding the scores (created when missing), or postgresql://USER@HOST:PORT/DB; "
+                 "a PostgreSQL password comes from PGPASSWORD or a passfile, never from here")
       ->required()
-      ->option_text("FILE");
+      ->option_text("DATABASE");
+  StoreOptions storeOptions;
+  app.add_option("--db-connections", storeOptions.connections,
+                 "PostgreSQL connections this server keeps at most, besides one that listens for changes "
+                 "(default " +
+                     std::to_string(storeOptions.connections) + ")")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1000));
+  std::string replayGame = installedGame().string();
+  app.add_option("--replay-game", replayGame,
+                 "the game that replays recordings sent as proofs (default: zantor beside this program, "
+                 "else " ZANTOR_GAMES_FROM_BINDIR "/zantor from its folder); empty: proofs are not taken (503)")
+      ->option_text("PROGRAM");
+  ReplayLimits replayLimits;
+  int replaySeconds = static_cast<int>(replayLimits.sandbox.wallTime.count() / 1000);
+  app.add_option("--replay-seconds", replaySeconds,
+                 "longest time, and CPU time, one replay may take (default " + std::to_string(replaySeconds) + ")")
+      ->option_text("SECONDS")
+      ->check(CLI::Range(1, 3600));
   app.add_option("--secret-file", secretPath, "file whose first line is the check-value secret")
       ->required()
       ->option_text("FILE");
@@ -116,7 +162,7 @@ int runScoreServer(int argc, char** argv) {
       ->option_text("NAME")
       ->check(CLI::IsMember({"X-Forwarded-For", "Forwarded"}));
   std::string webRoot;
-  app.add_option("--web-root", webRoot, "folder of the web build, served on every path that is not a score route")
+  app.add_option("--web-root", webRoot, "folder of the web build, served under /play/")
       ->option_text("DIR");
   std::vector<std::string> origins;
   app.add_option("--allow-origin", origins,
@@ -149,42 +195,58 @@ int runScoreServer(int argc, char** argv) {
   std::shared_ptr<const StaticFiles> files;
   if (!webRoot.empty() && !(files = StaticFiles::open(webRoot, problem))) return failStartup(2, problem);
 
-  std::optional<ScoreStore> store;
-  try {
-    store.emplace(dbPath);
-  } catch (const StoreError& e) {
-    return failStartup(1, e.what());
-  }
-
-  raiseOpenFileLimit();
-  // A log reader that has gone makes the log's writes fail, and its lines are dropped, rather
-  // than ending the program.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::optional<LogWriter> log;
-  ScoreServer server(
-      *store, *secret, [&log](std::string_view line) { log->write(line); }, limits);
-  server.serveFiles(std::move(files));
-  server.allowOrigins(std::move(allowed));
-  const int boundPort = server.bind(bindAddress, port);
-  if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
-
   // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
-  // a signal handler; the mask is set before any server thread exists so they all inherit it.
+  // a signal handler; the mask is set before any thread exists (the logs', the store's writers
+  // and listener, the replays') so they all inherit it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  // The log's thread too leaves the stop signals to the waiter.
-  log.emplace(STDOUT_FILENO);
+  // A log reader that has gone makes the log's writes fail, and its lines are dropped, rather
+  // than ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Both logs are written off the serving path and outlive the store, whose last commits may
+  // still have problems to tell.
+  LogWriter log(STDOUT_FILENO);
+  LogWriter problems(STDERR_FILENO);
+
+  std::optional<ScoreStore> store;
+  try {
+    store.emplace(dbPath, storeOptions);
+  } catch (const StoreError& e) {
+    return failStartup(1, oneLine(e.what()));
+  }
+  std::optional<ReplayLimits> replays;
+  if (!replayGame.empty()) {
+    if (::access(replayGame.c_str(), X_OK) == 0) {
+      replayLimits.game = replayGame;
+      replayLimits.sandbox.wallTime = std::chrono::seconds(replaySeconds);
+      replayLimits.sandbox.cpuSeconds = replaySeconds;
+      replays = replayLimits;
+    } else {
+      problems.write(std::string(kProgram) + ": proofs are not taken (503): " + replayGame +
+                     " cannot be run; install the game or name it with --replay-game");
+    }
+  }
+
+  raiseOpenFileLimit();
+  ScoreServer server(
+      *store, *secret, [&log](std::string_view line) { log.write(line); }, limits, replays);
+  server.logProblemsTo([&problems](std::string_view line) { problems.write(line); });
+  server.serveFiles(std::move(files));
+  server.allowOrigins(std::move(allowed));
+  const int boundPort = server.bind(bindAddress, port);
+  if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
+
   std::thread signalWaiter([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
   });
 
-  log->write("listening on " + hostPort(bindAddress, boundPort));
+  log.write("listening on " + hostPort(bindAddress, boundPort));
   const bool served = server.run();
   // Wakes the waiter when serving ended by itself; after a signal it has already returned.
   pthread_kill(signalWaiter.native_handle(), SIGTERM);

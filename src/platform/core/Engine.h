@@ -145,6 +145,9 @@ class Engine {
 
   /// Called at the end of every frame (step 9: the runner writes the trace and renders here).
   std::function<void()> onFrameEnd;
+  /// The run's input recording so far (every frame that has ended), set by the runner while it
+  /// records (`--record`); empty otherwise. A recorded score's proof sends it.
+  std::function<std::string()> recordingSoFar;
 
   /// Runs a component's on-create hook now and every new component's under `root` in hierarchy order.
   void runCreateHooks(GameObject& root);

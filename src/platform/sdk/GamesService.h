@@ -137,7 +137,7 @@ class GamesPlatform {
   std::string localUserId() const;
 
  private:
-  GamesClientConfiguration configuration_;
+  [[maybe_unused]] GamesClientConfiguration configuration_;  // what a real service would be made from
   bool debugLog_ = false;
   bool active_ = false;
 };
