@@ -307,11 +307,11 @@ TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
   const std::string line = running.readLine();
   ASSERT_TRUE(std::regex_match(line, listening, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << line << running.errText();
   httplib::Client client("127.0.0.1", std::stoi(listening[1].str()));
-  auto page = client.Get("/index.html");
+  auto page = client.Get("/play/");
   ASSERT_TRUE(page) << httplib::to_string(page.error());
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, readFile(site + "/index.html"));
-  auto worker = client.Get("/sw.js");
+  auto worker = client.Get("/play/sw.js");
   ASSERT_TRUE(worker);
   EXPECT_EQ(worker->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(worker->get_header_value("Cache-Control"), "no-cache");

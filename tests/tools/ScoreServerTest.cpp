@@ -275,6 +275,9 @@ TEST_P(ScoreServerTest, PageShowsTheBest100WithRanksAndEscapesEveryName) {
   EXPECT_THAT(html, HasSubstr("<td class=\"rank\">3</td><td class=\"name\">p102</td><td class=\"score\">102</td><td></td>"));
   EXPECT_THAT(html, HasSubstr("<td class=\"rank\">100</td><td class=\"name\">p5</td>"));
   EXPECT_EQ(html.find(">p4<"), std::string::npos) << "row 101 is not on the page";
+  // Without a web build there is nothing to play here, and no link says otherwise.
+  EXPECT_EQ(html.find("PLAY"), std::string::npos);
+  EXPECT_EQ(fetch("/play/")->status(), 404);
 }
 
 TEST_P(ScoreServerTest, PageSearchShowsEachFoundNamesRankInTheWholeList) {
@@ -465,11 +468,14 @@ TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
   const std::string base = "http://127.0.0.1:" + match[1].str();
   {
     zt::HttpClient client;
-    auto page = client.get(base + "/index.html");
+    auto page = client.get(base + "/play/");
+    auto list = client.get(base + "/");
     auto add = client.get(base + submission("ann", "42"));
     ASSERT_TRUE(driveUntilDone(client, *page));
+    ASSERT_TRUE(driveUntilDone(client, *list));
     ASSERT_TRUE(driveUntilDone(client, *add));
     EXPECT_EQ(page->text(), "<!doctype html><title>Zantor</title>");
+    EXPECT_NE(list->text().find("href=\"/play/\">PLAY</a>"), std::string::npos) << list->text();
     EXPECT_FALSE(add->failed()) << add->error();
   }
   kill(server.pid, SIGTERM);

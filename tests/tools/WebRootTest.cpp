@@ -140,14 +140,14 @@ TEST_F(WebRoot, FilesHaveTheirTypesAndVersionedNamesAreCachedForAYear) {
     const char* cache;
   };
   const Case cases[] = {
-      {"/index.html", "text/html; charset=utf-8", "no-cache"},
-      {"/sw.js", "text/javascript; charset=utf-8", "no-cache"},
-      {"/manifest.webmanifest", "application/manifest+json", "no-cache"},
-      {"/zantor.0123456789abcdef.wasm", "application/wasm", "public, max-age=31536000, immutable"},
-      {"/page.css", "text/css; charset=utf-8", "no-cache"},
-      {"/icons/icon-192.png", "image/png", "no-cache"},
-      {"/inside-link", "application/octet-stream", "no-cache"},
-      {"/notes", "application/octet-stream", "no-cache"},
+      {"/play/index.html", "text/html; charset=utf-8", "no-cache"},
+      {"/play/sw.js", "text/javascript; charset=utf-8", "no-cache"},
+      {"/play/manifest.webmanifest", "application/manifest+json", "no-cache"},
+      {"/play/zantor.0123456789abcdef.wasm", "application/wasm", "public, max-age=31536000, immutable"},
+      {"/play/page.css", "text/css; charset=utf-8", "no-cache"},
+      {"/play/icons/icon-192.png", "image/png", "no-cache"},
+      {"/play/inside-link", "application/octet-stream", "no-cache"},
+      {"/play/notes", "application/octet-stream", "no-cache"},
   };
   for (const Case& c : cases) {
     const Answer a = ask(c.target);
@@ -157,7 +157,7 @@ TEST_F(WebRoot, FilesHaveTheirTypesAndVersionedNamesAreCachedForAYear) {
     EXPECT_EQ(a.field("x-content-type-options"), "nosniff") << c.target;
     EXPECT_TRUE(scoreserver::parseHttpDate(a.field("date"))) << c.target;
   }
-  EXPECT_EQ(ask("/index.html").body, "<!doctype html><title>Zantor</title>");
+  EXPECT_EQ(ask("/play/index.html").body, "<!doctype html><title>Zantor</title>");
   // A version is hexadecimal, eight digits or more, between the stem and the extension.
   for (const char* name : {"zantor.js", "zantor.0123abc.js", "0123456789abcdef.js", "zantor.0123456789ABCDEF.js",
                            "zantor.js.0123456789abcdef"})
@@ -166,31 +166,56 @@ TEST_F(WebRoot, FilesHaveTheirTypesAndVersionedNamesAreCachedForAYear) {
     EXPECT_EQ(scoreserver::cacheControlFor(name), "public, max-age=31536000, immutable") << name;
 }
 
+TEST_F(WebRoot, TheScoreListLeadsToTheGameServedUnderPlay) {
+  start();
+  // The list stays at "/", headed by the way to the game.
+  const Answer page = ask("/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.field("content-type"), "text/html; charset=utf-8");
+  const std::size_t link = page.body.find("<a class=\"play\" href=\"/play/\">PLAY</a>");
+  ASSERT_NE(link, std::string::npos) << page.body;
+  EXPECT_LT(link, page.body.find("<h1>"));
+  EXPECT_NE(ask("/?name=ann").body.find("href=\"/play/\">PLAY</a>"), std::string::npos);
+  EXPECT_EQ(ask("/play/").body, "<!doctype html><title>Zantor</title>");
+  // The folder's own address ends in "/", where the page's relative addresses resolve.
+  const std::pair<const char*, const char*> moved[] = {{"/play", "/play/"}, {"/play?trace=1&x=%41", "/play/?trace=1&x=%41"},
+                                                       {"/%70lay", "/play/"}};
+  for (const auto& [target, location] : moved) {
+    const Answer a = ask(target);
+    EXPECT_EQ(a.status, 301) << target;
+    EXPECT_EQ(a.field("location"), location) << target;
+  }
+  EXPECT_EQ(ask("/play", "Content-Length: 0\r\n", "POST").status, 405);
+  // Nothing of the build is beside the routes, nor under a path that only begins the same way.
+  for (const char* target : {"/index.html", "/sw.js", "/playground", "/play.html", "/config.json"})
+    EXPECT_EQ(ask(target).status, 404) << target;
+}
+
 TEST_F(WebRoot, NothingOutsideTheFolderIsServed) {
   start();
   // Raw targets, as a hostile client sends them: nothing here normalises them first.
   const std::pair<const char*, int> cases[] = {
-      {"/../outside.txt", 404},
-      {"/icons/../../outside.txt", 404},
-      {"/%2e%2e/outside.txt", 404},
-      {"/%2E%2E/outside.txt", 404},
-      {"/%2e%2e%2foutside.txt", 404},
-      {"/icons/..%2f..%2foutside.txt", 404},
-      {"/.%2e/outside.txt", 404},
-      {"/escape", 404},
-      {"/absolute", 404},
-      {"/escapedir/outside.txt", 404},
-      {"/escapedir/site/index.html", 404},
-      {"//etc/passwd", 404},
-      {"/%2fetc%2fpasswd", 404},
-      {"/.hidden", 404},
-      {"/./index.html", 404},
-      {"/icons", 404},
-      {"/icons/", 404},
-      {"/fifo", 404},
-      {"/missing.js", 404},
-      {"/index.html%00.png", 400},
-      {"/%00/../outside.txt", 400},
+      {"/play/../outside.txt", 404},
+      {"/play/icons/../../outside.txt", 404},
+      {"/play/%2e%2e/outside.txt", 404},
+      {"/play/%2E%2E/outside.txt", 404},
+      {"/play/%2e%2e%2foutside.txt", 404},
+      {"/play/icons/..%2f..%2foutside.txt", 404},
+      {"/play/.%2e/outside.txt", 404},
+      {"/play/escape", 404},
+      {"/play/absolute", 404},
+      {"/play/escapedir/outside.txt", 404},
+      {"/play/escapedir/site/index.html", 404},
+      {"/play//etc/passwd", 404},
+      {"/play/%2fetc%2fpasswd", 404},
+      {"/play/.hidden", 404},
+      {"/play/./index.html", 404},
+      {"/play/icons", 404},
+      {"/play/icons/", 404},
+      {"/play/fifo", 404},
+      {"/play/missing.js", 404},
+      {"/play/index.html%00.png", 400},
+      {"/play/%00/../outside.txt", 400},
   };
   for (const auto& [target, status] : cases) {
     const Answer a = ask(target);
@@ -198,7 +223,7 @@ TEST_F(WebRoot, NothingOutsideTheFolderIsServed) {
     EXPECT_EQ(a.body.find(kOutside), std::string::npos) << target;
   }
   // A link that stays inside is followed.
-  EXPECT_EQ(ask("/inside-link").body, "<!doctype html><title>Zantor</title>");
+  EXPECT_EQ(ask("/play/inside-link").body, "<!doctype html><title>Zantor</title>");
   // The score routes are still the server's own.
   EXPECT_EQ(ask("/raravovi-score/display.php").status, 200);
 }
@@ -225,7 +250,7 @@ TEST_F(WebRoot, PrecompressedFormsFollowAcceptEncoding) {
   };
   for (const Case& c : cases) {
     const std::string fields = c.accept ? std::string("Accept-Encoding: ") + c.accept + "\r\n" : "";
-    const Answer a = ask(std::string("/") + kWasm, fields);
+    const Answer a = ask(std::string("/play/") + kWasm, fields);
     EXPECT_EQ(a.status, 200) << fields;
     EXPECT_EQ(a.body, c.body) << fields;
     EXPECT_EQ(a.field("content-encoding"), c.coding) << fields;
@@ -233,19 +258,19 @@ TEST_F(WebRoot, PrecompressedFormsFollowAcceptEncoding) {
     EXPECT_EQ(a.field("vary"), "Accept-Encoding") << fields;
   }
   // A compressed form older than its original is left over from another build: not served.
-  const Answer css = ask("/page.css", "Accept-Encoding: gzip\r\n");
+  const Answer css = ask("/play/page.css", "Accept-Encoding: gzip\r\n");
   EXPECT_EQ(css.body, "body {}");
   EXPECT_FALSE(css.has("content-encoding"));
   EXPECT_FALSE(css.has("vary"));
   // A compressed file asked for by its own name is just a file.
-  const Answer direct = ask(std::string("/") + kWasm + ".gz", "Accept-Encoding: gzip\r\n");
+  const Answer direct = ask(std::string("/play/") + kWasm + ".gz", "Accept-Encoding: gzip\r\n");
   EXPECT_EQ(direct.body, "gzip bytes");
   EXPECT_FALSE(direct.has("content-encoding"));
 }
 
 TEST_F(WebRoot, ConditionalRequestsAnswerNotModified) {
   start();
-  const Answer first = ask("/index.html");
+  const Answer first = ask("/play/index.html");
   const std::string tag = first.field("etag");
   const std::string modified = first.field("last-modified");
   ASSERT_FALSE(tag.empty());
@@ -264,7 +289,7 @@ TEST_F(WebRoot, ConditionalRequestsAnswerNotModified) {
       {"If-None-Match: \"other\"\r\nIf-Modified-Since: " + modified + "\r\n", 200},
   };
   for (const auto& [fields, status] : cases) {
-    const Answer a = ask("/index.html", fields);
+    const Answer a = ask("/play/index.html", fields);
     EXPECT_EQ(a.status, status) << fields;
     if (status != 304) continue;
     EXPECT_EQ(a.body, "") << fields;
@@ -273,15 +298,15 @@ TEST_F(WebRoot, ConditionalRequestsAnswerNotModified) {
     EXPECT_EQ(a.field("cache-control"), "no-cache") << fields;
   }
   // Each compressed form has a tag of its own, so a cache never takes one form for another.
-  const std::string plainTag = ask(std::string("/") + kWasm).field("etag");
-  const std::string brTag = ask(std::string("/") + kWasm, "Accept-Encoding: br\r\n").field("etag");
+  const std::string plainTag = ask(std::string("/play/") + kWasm).field("etag");
+  const std::string brTag = ask(std::string("/play/") + kWasm, "Accept-Encoding: br\r\n").field("etag");
   EXPECT_NE(plainTag, brTag);
-  EXPECT_EQ(ask(std::string("/") + kWasm, "Accept-Encoding: br\r\nIf-None-Match: " + plainTag + "\r\n").status, 200);
-  EXPECT_EQ(ask(std::string("/") + kWasm, "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n").status, 304);
+  EXPECT_EQ(ask(std::string("/play/") + kWasm, "Accept-Encoding: br\r\nIf-None-Match: " + plainTag + "\r\n").status, 200);
+  EXPECT_EQ(ask(std::string("/play/") + kWasm, "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n").status, 304);
   // A changed file no longer matches its old tag.
   write(site_ / "index.html", "<!doctype html><title>Zantor 2</title>");
   setModified(site_ / "index.html", std::time(nullptr) + 5);
-  const Answer changed = ask("/index.html", "If-None-Match: " + tag + "\r\n");
+  const Answer changed = ask("/play/index.html", "If-None-Match: " + tag + "\r\n");
   EXPECT_EQ(changed.status, 200);
   EXPECT_EQ(changed.body, "<!doctype html><title>Zantor 2</title>");
 }
@@ -289,14 +314,14 @@ TEST_F(WebRoot, ConditionalRequestsAnswerNotModified) {
 TEST_F(WebRoot, OnlyGetAndHeadAreServedAndHeadSendsNoBody) {
   start();
   for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS"}) {
-    const Answer a = ask("/index.html", "Content-Length: 0\r\n", method);
+    const Answer a = ask("/play/index.html", "Content-Length: 0\r\n", method);
     EXPECT_EQ(a.status, 405) << method;
     EXPECT_EQ(a.field("allow"), "GET, HEAD") << method;
   }
   // HEAD and then GET on one connection: the first answer is its head alone, with the length the
   // GET has, or the second answer would be read from the middle of a body.
   const int fd = rawhttp::connectFrom(port_);
-  ASSERT_TRUE(rawhttp::sendAll(fd, std::string("HEAD /") + kWasm + " HTTP/1.1\r\nHost: g\r\n\r\n" + "GET /" + kWasm +
+  ASSERT_TRUE(rawhttp::sendAll(fd, std::string("HEAD /play/") + kWasm + " HTTP/1.1\r\nHost: g\r\n\r\n" + "GET /play/" + kWasm +
                                        " HTTP/1.1\r\nHost: g\r\n\r\n"));
   std::string text;
   char buffer[4096];
@@ -349,7 +374,7 @@ TEST_F(WebRoot, AReaderOnASlowLineGetsAWholeLargeFile) {
   to.sin_port = htons(static_cast<uint16_t>(port_));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-  rawhttp::sendAll(fd, "GET /zantor.00112233445566778899.data HTTP/1.1\r\nHost: g\r\n\r\n");
+  rawhttp::sendAll(fd, "GET /play/zantor.00112233445566778899.data HTTP/1.1\r\nHost: g\r\n\r\n");
   std::string text;
   char buffer[65536];
   const auto began = std::chrono::steady_clock::now();
@@ -398,7 +423,7 @@ TEST_F(WebRoot, OnlyNamedOriginsMayReadTheScores) {
                 .status,
             405);
   // The game's own files are read by its own origin only.
-  EXPECT_FALSE(ask("/index.html", "Origin: https://games.example.org\r\n").has("access-control-allow-origin"));
+  EXPECT_FALSE(ask("/play/index.html", "Origin: https://games.example.org\r\n").has("access-control-allow-origin"));
 }
 
 TEST(AllowedOriginsText, OriginsAreTakenAsBrowsersWriteThem) {

@@ -26,11 +26,14 @@ td.name { color: #fff; overflow-wrap: anywhere; }
 td.proven { color: #4dff88; }
 p.note { color: #aaa; }
 a { color: #7fb2ff; }
+a.play { display: block; margin: 0.3em 0 0.6em; padding: 0.35em 0; background: #ffe14d; color: #000; border-radius: 0.25em; font-size: 3em; font-weight: bold; letter-spacing: 0.3em; text-align: center; text-decoration: none; }
+a.play:hover, a.play:focus { background: #fff; }
 </style>
 </head>
 <body>
-<h1>ZANTOR SCORES</h1>
 )";
+
+constexpr const char* kTitle = "<h1>ZANTOR SCORES</h1>\n";
 
 constexpr const char* kRowsHead =
     "<table>\n<thead><tr><th class=\"rank\">Rank</th><th>Name</th><th class=\"score\">Score</th>"
@@ -72,12 +75,15 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-Response scorePage(const ScoreStore& store, const Request& request) {
+Response scorePage(const ScoreStore& store, const Request& request, bool playLink) {
   if (request.count("name") > 1) return Response{400, "name may be given once\n", {}};
   const std::string part = request.value("name").value_or("");
   if (part.size() > 64 || !zt::isValidUtf8(part)) return Response{400, "name must be at most 64 bytes of UTF-8 text\n", {}};
 
   std::string body = kHead;
+  // A phone that opens the server's address plays at once: the game comes before the list.
+  if (playLink) body += std::string("<a class=\"play\" href=\"") + kPlayPath + "\">PLAY</a>\n";
+  body += kTitle;
   body += "<form method=\"get\" action=\"/\"><label for=\"name\">Find a name</label>"
           "<input id=\"name\" name=\"name\" maxlength=\"64\" value=\"" + escapeHtml(part) +
           "\"><button type=\"submit\">Search</button></form>\n";

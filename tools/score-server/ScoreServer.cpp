@@ -24,6 +24,8 @@ Response unavailable() { return Response{503, "scores are unavailable for now; t
 constexpr const char* kAddPath = "/addscore.php";
 constexpr const char* kListPath = "/raravovi-score/display.php";
 constexpr const char* kPagePath = "/";
+// The web build's folder is served beneath this path (kPlayPath with its closing "/").
+constexpr std::string_view kWebPath = "/play";
 
 // The one value of a query parameter; a repeated parameter is as ambiguous as a missing one.
 std::optional<std::string> single(const Request& request, const char* key) {
@@ -85,14 +87,29 @@ void ScoreServer::serve(const Request& request, Answer answer) {
   if (path == kAddPath || path == kListPath) {
     if (auto preflight = origins_.preflight(request)) return answer(std::move(*preflight));
     answer = readableFrom(request, std::move(answer));
+  } else if (files_ && path.starts_with(kWebPath) &&
+             (path.size() == kWebPath.size() || path[kWebPath.size()] == '/')) {
+    return answer(webBuild(request));
   } else if (path != kPagePath) {
-    return answer(files_ ? files_->serve(request) : reply(404, "no such path\n"));
+    return answer(reply(404, "no such path\n"));
   }
   if (request.method != "GET" && request.method != "HEAD") {
     return answer(Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}});
   }
   if (path == kAddPath) return addScore(request, std::move(answer));
   answer(path == kListPath ? display(request) : page(request));
+}
+
+Response ScoreServer::webBuild(const Request& request) const {
+  const std::string_view beneath = std::string_view(request.path).substr(kWebPath.size());
+  if (!beneath.empty()) return files_->serve(request, beneath);
+  // "/play" itself: the folder's page is at "/play/", where its relative addresses resolve.
+  if (request.method != "GET" && request.method != "HEAD")
+    return Response{405, "only GET and HEAD are served here\n", {{"Allow", "GET, HEAD"}}};
+  const std::size_t query = request.target.find('?');
+  return Response{301,
+                  "the game is at " + std::string(kPlayPath) + "\n",
+                  {{"Location", kPlayPath + (query == std::string::npos ? std::string() : request.target.substr(query))}}};
 }
 
 ScoreServer::Answer ScoreServer::readableFrom(const Request& request, Answer answer) const {
@@ -202,7 +219,7 @@ Response ScoreServer::display(const Request& request) {
 }
 
 Response ScoreServer::page(const Request& request) {
-  return reading([&] { return scorePage(store_, request); });
+  return reading([&] { return scorePage(store_, request, files_ != nullptr); });
 }
 
 Response ScoreServer::reading(const std::function<Response()>& read) {

@@ -27,7 +27,7 @@ inline constexpr int kMaxListRows = 100;
 inline constexpr const char* kProofPath = "/proofs";
 
 /// Serves "/addscore.php", "/raravovi-score/display.php", the page "/" and "/proofs" over one
-/// ScoreStore.
+/// ScoreStore, and the web build under "/play/" when given one.
 class ScoreServer {
  public:
   /// Receives one line per answered request (method, path without query, status).
@@ -59,7 +59,7 @@ class ScoreServer {
   /// Answers one request through `answer`, at once or once its write is durable.
   void serve(const Request& request, Answer answer);
 
-  /// Serves the web build from `files` on every path that is not a score route; before run().
+  /// Serves the web build from `files` under "/play/" (and leads the page "/" to it); before run().
   void serveFiles(std::shared_ptr<const StaticFiles> files) { files_ = std::move(files); }
   /// Lets the pages of `origins` read the score routes' answers; before run().
   void allowOrigins(AllowedOrigins origins) { origins_ = std::move(origins); }
@@ -68,6 +68,8 @@ class ScoreServer {
   static ServerLimits withUploads(ServerLimits limits);
   /// `answer`, adding the fields that let a named other origin's page read it.
   Answer readableFrom(const Request& request, Answer answer) const;
+  /// The answer for a path under "/play": a file of the web build, or the way to its folder.
+  Response webBuild(const Request& request) const;
   std::optional<Response> refusal(const std::string& client, const std::optional<std::string>& name,
                                   const std::optional<std::string>& scoreText, const std::optional<std::string>& hash);
   static Response storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed);

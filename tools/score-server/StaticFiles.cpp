@@ -193,12 +193,12 @@ int StaticFiles::openBeneath(const std::string& relative) const {
   return static_cast<int>(::syscall(SYS_openat2, rootFd_, relative.c_str(), &how, sizeof how));
 }
 
-Response StaticFiles::serve(const Request& request) const {
+Response StaticFiles::serve(const Request& request, std::string_view path) const {
   if (request.method != "GET" && request.method != "HEAD") {
     return Response{405, "only GET and HEAD are served here\n", {{"Allow", "GET, HEAD"}}};
   }
-  if (request.path.find('\0') != std::string::npos) return plain(400, "the path holds a NUL byte\n");
-  const auto relative = relativePath(request.path);
+  if (path.find('\0') != std::string_view::npos) return plain(400, "the path holds a NUL byte\n");
+  const auto relative = relativePath(path);
   if (!relative) return notFound();
 
   Descriptor file(openBeneath(*relative));

@@ -26,11 +26,12 @@ class StaticFiles {
   StaticFiles(const StaticFiles&) = delete;
   StaticFiles& operator=(const StaticFiles&) = delete;
 
-  /// The answer to `request` (safe from several threads). A path ending in "/" names the folder's
-  /// index.html; a folder itself, a name starting with ".", a file that is not regular and
-  /// anything a symbolic link leads out of the root are 404, a path holding a NUL byte 400, and
-  /// methods but GET and HEAD 405.
-  Response serve(const Request& request) const;
+  /// The answer to `request` for `path`, the request's path beneath where the folder is served
+  /// ("/index.html" for "/play/index.html"); safe from several threads. A path ending in "/" names
+  /// the folder's index.html; a folder itself, a name starting with ".", a file that is not
+  /// regular and anything a symbolic link leads out of the root are 404, a path holding a NUL byte
+  /// 400, and methods but GET and HEAD 405.
+  Response serve(const Request& request, std::string_view path) const;
 
  private:
   explicit StaticFiles(int rootFd);

@@ -96,7 +96,7 @@ async function throttledPage(chromium, rate, viewport) {
 async function firstVisit(chromium, relay, rate) {
   const page = await throttledPage(chromium, rate);
   relay.reset();
-  await page.goto(relay.origin + "/");
+  await page.goto(relay.origin + "/play/");
   await waitForGame(page, 120000);
   await page.waitForFunction(() => window.Module.zantorFirstFrameMs !== undefined, { timeout: 120000 });
   const firstFrameMs = await page.evaluate(() => window.Module.zantorFirstFrameMs);

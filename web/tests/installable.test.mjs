@@ -93,14 +93,18 @@ test("the browser finds the manifest and the service worker: the page can be ins
   const server = await startScoreServer({ webRoot: site });
   const page = await openInstallablePhone();
   try {
-    await page.goto(server.origin + "/");
+    await page.goto(server.play);
     await waitForGame(page);
     await keptOffline(page, buildOf(site));
     const cdp = await page.createCDPSession();
     const manifest = await cdp.send("Page.getAppManifest");
     assert.deepEqual(manifest.errors, []);
-    assert.equal(new URL(manifest.url).pathname, "/manifest.webmanifest");
+    assert.equal(new URL(manifest.url).pathname, "/play/manifest.webmanifest");
     const parsed = JSON.parse(manifest.data);
+    // The app is the build's folder: it starts there and its worker keeps that folder alone, so
+    // the score list at "/" stays the server's own page.
+    for (const field of ["start_url", "scope", "id"]) assert.equal(new URL(parsed[field], manifest.url).pathname, "/play/", field);
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).scope), server.play);
     assert.equal(parsed.display, "standalone");
     assert.equal(parsed.orientation, "portrait");
     // Each icon is there, a PNG of the size it claims.
@@ -129,7 +133,7 @@ test("a second visit with the server gone starts and plays, with the progress st
   const server = await startScoreServer({ webRoot: site });
   const page = await openPhone(chromium.browser);
   try {
-    await page.goto(server.origin + "/?trace=1");
+    await page.goto(server.play + "?trace=1");
     await waitForGame(page);
     // Three levels open, as playing the first two leaves it.
     await page.evaluate(() => {
@@ -187,7 +191,7 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
   };
   try {
     const old = await open();
-    await old.goto(server.origin + "/?trace=1");
+    await old.goto(server.play + "?trace=1");
     await waitForGame(old);
     const { version: first } = await pageBuild(old);
     await keptOffline(old, buildOf(site));
@@ -197,7 +201,7 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
     // The visit after the server has the new build: the page it shows is still the old one (the
     // worker answers from its cache), and the browser fetches the new worker, which takes over.
     const second = await open();
-    await second.goto(server.origin + "/?trace=1");
+    await second.goto(server.play + "?trace=1");
     await waitForGame(second);
     assert.equal((await pageBuild(second)).version, first);
     await keptOffline(second, buildOf(site));
@@ -205,7 +209,7 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
 
     // The next visit runs the new build.
     const third = await open();
-    await third.goto(server.origin + "/?trace=1");
+    await third.goto(server.play + "?trace=1");
     await waitForGame(third);
     const newer = await pageBuild(third);
     assert.equal(newer.version, change.newVersion);
@@ -248,14 +252,14 @@ test("the server keeps every request within the web build's folder", async () =>
   const server = await startScoreServer({ webRoot: site });
   try {
     const cases = [
-      ["/../beside.txt", 404],
-      ["/%2e%2e/beside.txt", 404],
-      ["/%2E%2e%2Fbeside.txt", 404],
-      ["/icons/..%2f..%2fbeside.txt", 404],
-      ["/escape.txt", 404],
-      ["/escape-dir/secret.txt", 404],
-      ["/icons/", 404],
-      ["/index.html%00.png", 400],
+      ["/play/../beside.txt", 404],
+      ["/play/%2e%2e/beside.txt", 404],
+      ["/play/%2E%2e%2Fbeside.txt", 404],
+      ["/play/icons/..%2f..%2fbeside.txt", 404],
+      ["/play/escape.txt", 404],
+      ["/play/escape-dir/secret.txt", 404],
+      ["/play/icons/", 404],
+      ["/play/index.html%00.png", 400],
     ];
     for (const [target, status] of cases) {
       const answer = await rawGet(server.host, target);
@@ -263,10 +267,10 @@ test("the server keeps every request within the web build's folder", async () =>
       assert.ok(!answer.text.includes("NOT FOR THE WEB"), target);
     }
     const types = [
-      ["/", "text/html; charset=utf-8"],
-      ["/sw.js", "text/javascript; charset=utf-8"],
-      ["/manifest.webmanifest", "application/manifest+json"],
-      ["/" + buildOf(site).files["zantor.wasm"], "application/wasm"],
+      ["/play/", "text/html; charset=utf-8"],
+      ["/play/sw.js", "text/javascript; charset=utf-8"],
+      ["/play/manifest.webmanifest", "application/manifest+json"],
+      ["/play/" + buildOf(site).files["zantor.wasm"], "application/wasm"],
     ];
     for (const [target, type] of types) {
       const answer = await rawGet(server.host, target);

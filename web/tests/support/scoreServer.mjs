@@ -8,8 +8,8 @@ import { env, tempDir } from "./native.mjs";
 
 export const SECRET = "k3y9";
 
-/// Starts the server; `webRoot` a folder to serve as the web build. Returns { host, origin,
-/// process, stop() }; stop() waits for the process to end.
+/// Starts the server; `webRoot` a folder to serve as the web build. Returns { host, origin, play
+/// (the web build's address, under /play/), process, stop() }; stop() waits for the process to end.
 export async function startScoreServer({ webRoot } = {}) {
   const dir = tempDir("zantor-scores-");
   fs.writeFileSync(path.join(dir, "secret.txt"), SECRET + "\n");
@@ -31,6 +31,7 @@ export async function startScoreServer({ webRoot } = {}) {
   return {
     host,
     origin: "http://" + host,
+    play: "http://" + host + "/play/",
     process: child,
     stop: async () => {
       child.kill("SIGTERM");
