@@ -458,8 +458,10 @@ TEST_F(ScoreServerProgram, ServesOnAFreePortKeepsScoresAndStopsOnSigterm) {
 TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
   fs::create_directories(at("site"));
   std::ofstream(at("site/index.html")) << "<!doctype html><title>Zantor</title>";
-  const std::vector<std::string> args{"--port", "0", "--db", at("scores.db"), "--secret-file", at("secret"),
-                                      "--web-root", at("site"), "--allow-origin", "https://games.example.org"};
+  std::ofstream(at("web-secret")) << "w3b\n";
+  const std::vector<std::string> args{"--port",       "0",           "--db",           at("scores.db"),
+                                      "--secret-file", at("secret"), "--web-root",     at("site"),
+                                      "--allow-origin", "https://games.example.org", "--web-secret-file", at("web-secret")};
   Spawned server = spawnServer(args, at("stderr"));
   ASSERT_GT(server.pid, 0);
   std::smatch match;
@@ -470,13 +472,19 @@ TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
     zt::HttpClient client;
     auto page = client.get(base + "/play/");
     auto list = client.get(base + "/");
+    auto config = client.get(base + "/play/site-config.json");
     auto add = client.get(base + submission("ann", "42"));
+    auto fromTheWeb = client.get(base + submission("web ann", "43", "w3b"));
     ASSERT_TRUE(driveUntilDone(client, *page));
     ASSERT_TRUE(driveUntilDone(client, *list));
+    ASSERT_TRUE(driveUntilDone(client, *config));
     ASSERT_TRUE(driveUntilDone(client, *add));
+    ASSERT_TRUE(driveUntilDone(client, *fromTheWeb));
     EXPECT_EQ(page->text(), "<!doctype html><title>Zantor</title>");
     EXPECT_NE(list->text().find("href=\"/play/\">PLAY</a>"), std::string::npos) << list->text();
+    EXPECT_EQ(config->text(), "{\"score.online\":\"true\",\"score.secretSuffix\":\"w3b\"}\n");
     EXPECT_FALSE(add->failed()) << add->error();
+    EXPECT_FALSE(fromTheWeb->failed()) << fromTheWeb->error();
   }
   kill(server.pid, SIGTERM);
   EXPECT_EQ(exitCodeOf(server.pid), 0);
@@ -487,6 +495,7 @@ TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
 TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
   std::ofstream(at("empty"));
   std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
+  std::ofstream(at("web-secret")) << "w3b\n";
   std::ofstream(at("junk.db")) << std::string(2048, 'j');
   // A database a newer server wrote: its schema version is past this server's.
   {
@@ -515,6 +524,10 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", at("no-such-folder")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", secret}, 2},
+      // The web build's secret is handed to every visitor: never the other games' one.
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", dir_, "--web-secret-file", secret}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", dir_, "--web-secret-file", at("empty")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-secret-file", at("web-secret")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "*"}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "https://example.org/game"}, 2},
   };

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/Md5.h"
 #include "score-server/HttpDate.h"
 #include "support/RawHttp.h"
 #include "support/TestEngine.h"
@@ -97,13 +98,13 @@ class WebRoot : public ::testing::Test {
     ASSERT_EQ(mkfifo((site_ / "fifo").c_str(), 0600), 0);
   }
 
-  void start(ServerLimits limits = {}, AllowedOrigins origins = {}) {
+  void start(ServerLimits limits = {}, AllowedOrigins origins = {}, std::string webSecret = {}) {
     store_ = std::make_unique<ScoreStore>((dir_.path() / "scores.db").string());
     server_ = std::make_unique<ScoreServer>(*store_, "k3y9", ScoreServer::RequestLog{}, limits);
     std::string problem;
     auto files = StaticFiles::open(site_.string(), problem);
     ASSERT_TRUE(files) << problem;
-    server_->serveFiles(std::move(files));
+    server_->serveFiles(std::move(files), std::move(webSecret));
     server_->allowOrigins(std::move(origins));
     port_ = server_->bind("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
@@ -186,9 +187,29 @@ TEST_F(WebRoot, TheScoreListLeadsToTheGameServedUnderPlay) {
     EXPECT_EQ(a.field("location"), location) << target;
   }
   EXPECT_EQ(ask("/play", "Content-Length: 0\r\n", "POST").status, 405);
+  // The game served here is told to keep its scores here; with no secret of its own it reads them.
+  const Answer config = ask("/play/site-config.json");
+  EXPECT_EQ(config.status, 200);
+  EXPECT_EQ(config.field("content-type"), "application/json");
+  EXPECT_EQ(config.field("cache-control"), "no-store");
+  EXPECT_EQ(config.body, "{\"score.online\":\"true\"}\n");
   // Nothing of the build is beside the routes, nor under a path that only begins the same way.
   for (const char* target : {"/index.html", "/sw.js", "/playground", "/play.html", "/config.json"})
     EXPECT_EQ(ask(target).status, 404) << target;
+}
+
+TEST_F(WebRoot, TheWebBuildSubmitsWithASecretOfItsOwnBesideTheOtherGames) {
+  start({}, {}, "w3b\"\\s");
+  // Written as JSON text, whatever the secret holds.
+  EXPECT_EQ(ask("/play/site-config.json").body, "{\"score.online\":\"true\",\"score.secretSuffix\":\"w3b\\\"\\\\s\"}\n");
+  const auto submit = [&](const std::string& name, const std::string& secret) {
+    return ask("/addscore.php?name=" + name + "&score=7&hash=" + zt::md5Hex(name + "7" + secret)).status;
+  };
+  EXPECT_EQ(submit("web", "w3b\"\\s"), 200);
+  EXPECT_EQ(submit("desk", "k3y9"), 200);
+  EXPECT_EQ(submit("none", ""), 403);
+  EXPECT_EQ(submit("both", "k3y9w3b\"\\s"), 403);
+  EXPECT_EQ(ask("/play/site-config.json", "Content-Length: 0\r\n", "POST").status, 405);
 }
 
 TEST_F(WebRoot, NothingOutsideTheFolderIsServed) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "score-server/ScorePage.h"
+#include "score-server/SiteConfig.h"
 
 namespace scoreserver {
 
@@ -102,6 +103,11 @@ void ScoreServer::serve(const Request& request, Answer answer) {
 
 Response ScoreServer::webBuild(const Request& request) const {
   const std::string_view beneath = std::string_view(request.path).substr(kWebPath.size());
+  if (beneath == kSiteConfigName) {
+    if (request.method != "GET" && request.method != "HEAD")
+      return Response{405, "only GET and HEAD are served here\n", {{"Allow", "GET, HEAD"}}};
+    return siteConfig(webSecret_);
+  }
   if (!beneath.empty()) return files_->serve(request, beneath);
   // "/play" itself: the folder's page is at "/play/", where its relative addresses resolve.
   if (request.method != "GET" && request.method != "HEAD")
@@ -142,7 +148,9 @@ std::optional<Response> ScoreServer::refusal(const std::string& client, const st
                     {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
   }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
-  if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
+  const bool right = sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_)) ||
+                     (!webSecret_.empty() && sameHash(*hash, zt::md5Hex(*name + *scoreText + webSecret_)));
+  if (!right) {
     guesses_.recordWrong(client, now);
     return reply(403, "hash does not match\n");
   }

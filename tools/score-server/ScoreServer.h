@@ -59,8 +59,13 @@ class ScoreServer {
   /// Answers one request through `answer`, at once or once its write is durable.
   void serve(const Request& request, Answer answer);
 
-  /// Serves the web build from `files` under "/play/" (and leads the page "/" to it); before run().
-  void serveFiles(std::shared_ptr<const StaticFiles> files) { files_ = std::move(files); }
+  /// Serves the web build from `files` under "/play/" (and leads the page "/" to it), telling it
+  /// to keep its scores here; with a `webSecret`, handed to it as its check-value suffix, its
+  /// submissions are taken too. Before run().
+  void serveFiles(std::shared_ptr<const StaticFiles> files, std::string webSecret = {}) {
+    files_ = std::move(files);
+    webSecret_ = std::move(webSecret);
+  }
   /// Lets the pages of `origins` read the score routes' answers; before run().
   void allowOrigins(AllowedOrigins origins) { origins_ = std::move(origins); }
 
@@ -85,6 +90,7 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  std::string webSecret_;  // public: the web build is given it; accepted beside secret_
   GuessThrottle guesses_;
   std::shared_ptr<const StaticFiles> files_;
   AllowedOrigins origins_;
