@@ -7,6 +7,10 @@
   const DATA_DIR = "/zantor";
   const RUN_DIR = "/run";
   const TRACE_FILE = RUN_DIR + "/trace.jsonl";
+  const SITE_CONFIG_FILE = RUN_DIR + "/site-config.json";
+  // Long enough for a slow phone line, short enough that a network that never answers holds up
+  // the start only briefly (the game then plays with its scores offline).
+  const SITE_CONFIG_WAIT_MS = 3000;
 
   const el = (id) => document.getElementById(id);
   const query = new URLSearchParams(window.location.search);
@@ -146,6 +150,29 @@
     return { file: RUN_DIR + "/" + name, bytes };
   }
 
+  /// The settings the score server serving this page gives it (tools/score-server answers
+  /// site-config.json beside the page), with the page's own host as the score service's, so the
+  /// game keeps its scores where it came from; null anywhere else, offline too, and the game's
+  /// own settings stand. The worker never keeps this file: each start asks again.
+  async function siteConfig() {
+    let settings;
+    try {
+      const response = await fetch("site-config.json", { cache: "no-store", signal: AbortSignal.timeout(SITE_CONFIG_WAIT_MS) });
+      if (!response.ok || !(response.headers.get("Content-Type") || "").startsWith("application/json")) return null;
+      settings = await response.json();
+    } catch (e) {
+      return null;
+    }
+    if (!settings || typeof settings !== "object" || Array.isArray(settings)) {
+      console.warn("site-config.json is not a JSON object; the scores stay as the game's settings say");
+      return null;
+    }
+    // The server's address is the page's: whatever the page is served over, its scores are too.
+    settings["score.addHost"] = window.location.host;
+    settings["score.listHost"] = window.location.host;
+    return JSON.stringify(settings);
+  }
+
   /// The program's command line from the query, as the desktop's would be written.
   function commandLine(script) {
     const args = ["--data-dir", DATA_DIR];
@@ -224,8 +251,14 @@
     let wasm;
     let data;
     let script;
+    let site;
     try {
-      [wasm, data, script] = await Promise.all([download(servedName("zantor.wasm"), 0), download(servedName("zantor.data"), 0), inputScript()]);
+      [wasm, data, script, site] = await Promise.all([
+        download(servedName("zantor.wasm"), 0),
+        download(servedName("zantor.data"), 0),
+        inputScript(),
+        siteConfig(),
+      ]);
     } catch (e) {
       if (!(e instanceof DownloadError)) throw e;
       showMessage("Zantor could not be downloaded", e.message, "Check the connection and reload the page.");
@@ -241,6 +274,7 @@
       wasmBinary: wasm,
       zantorStorage: storage,
       zantorFixedStep: query.get("fixed") === "1",
+      zantorSiteConfig: site ? SITE_CONFIG_FILE : "",
       // The data the file packager would fetch itself, already here.
       getPreloadedPackage: () => data.buffer,
       preRun: [
@@ -250,6 +284,7 @@
           module.ENV.ZANTOR_ASSETS = "/assets";
           FS.mkdir(RUN_DIR);
           if (script) FS.writeFile(script.file, script.bytes);
+          if (site) FS.writeFile(SITE_CONFIG_FILE, site);
           module.addRunDependency("zantor-storage");
           storage.load(FS, module.IDBFS, () => module.removeRunDependency("zantor-storage"));
         },

@@ -7,14 +7,22 @@ import path from "node:path";
 import { env, tempDir } from "./native.mjs";
 
 export const SECRET = "k3y9";
+/// The web build's own secret, which the server hands the pages it serves.
+export const WEB_SECRET = "w3b-9f2c";
 
-/// Starts the server; `webRoot` a folder to serve as the web build. Returns { host, origin, play
-/// (the web build's address, under /play/), process, stop() }; stop() waits for the process to end.
-export async function startScoreServer({ webRoot } = {}) {
+/// Starts the server; `webRoot` a folder to serve as the web build, `webSecret` the secret the
+/// build is given to submit with. Returns { host, origin, play (the web build's address, under
+/// /play/), requests (the log's lines so far: "GET /play/ 200"), process, stop() }; stop() waits
+/// for the process to end.
+export async function startScoreServer({ webRoot, webSecret } = {}) {
   const dir = tempDir("zantor-scores-");
   fs.writeFileSync(path.join(dir, "secret.txt"), SECRET + "\n");
   const args = ["--port", "0", "--db", path.join(dir, "scores.db"), "--secret-file", path.join(dir, "secret.txt")];
   if (webRoot) args.push("--web-root", webRoot);
+  if (webSecret) {
+    fs.writeFileSync(path.join(dir, "web-secret.txt"), webSecret + "\n");
+    args.push("--web-secret-file", path.join(dir, "web-secret.txt"));
+  }
   const child = spawn(env.scoreServer, args, { stdio: ["ignore", "pipe", "inherit"] });
   const host = await new Promise((resolve, reject) => {
     let out = "";
@@ -25,13 +33,19 @@ export async function startScoreServer({ webRoot } = {}) {
     });
     child.on("exit", (code) => reject(new Error("the score server ended with " + code)));
   });
-  // The log goes on; nobody reads it.
-  child.stdout.resume();
+  const requests = [];
+  let partial = "";
+  child.stdout.on("data", (chunk) => {
+    const lines = (partial + chunk).split("\n");
+    partial = lines.pop();
+    requests.push(...lines);
+  });
   const ended = new Promise((resolve) => child.on("exit", resolve));
   return {
     host,
     origin: "http://" + host,
     play: "http://" + host + "/play/",
+    requests,
     process: child,
     stop: async () => {
       child.kill("SIGTERM");
