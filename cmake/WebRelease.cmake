@@ -135,6 +135,10 @@ function(compress relative suffix)
   file(SIZE "${OUT_DIR}/${relative}${suffix}" compressed_size)
   if(NOT compressed_size LESS original_size)
     file(REMOVE "${OUT_DIR}/${relative}${suffix}")
+  else()
+    # The server serves a form only when it is at least as new as its original; brotli gives its
+    # output the original's time cut to whole seconds, which makes it older.
+    file(TOUCH_NOCREATE "${OUT_DIR}/${relative}${suffix}")
   endif()
 endfunction()
 file(GLOB_RECURSE served RELATIVE "${OUT_DIR}" "${OUT_DIR}/*")

@@ -57,7 +57,8 @@ export async function startScoreServer({ webRoot, webSecret } = {}) {
 /// A copy of the web build (`make web`'s site) in a folder of the test's own, to change at will.
 export function copyOfSite() {
   const dir = path.join(tempDir("zantor-site-"), "site");
-  fs.cpSync(env.site, dir, { recursive: true });
+  // With the times, since the server serves a compressed form only when it is as new as its original.
+  fs.cpSync(env.site, dir, { recursive: true, preserveTimestamps: true });
   return dir;
 }
 
