@@ -34,10 +34,9 @@ void Spawner::frameTick() {
   double now = time();
   // Game time is whole ticks; the tolerance keeps a deadline that lands on a tick from slipping
   // to the next one by a rounding error.
-  while (now + 1e-9 >= start_ + delay + static_cast<double>(made_) * interval) {
-    ++made_;
-    instantiate(copyOf, gameObject().position(), &gameObject());
-  }
+  if (now + 1e-9 < start_ + delay + static_cast<double>(made_) * interval) return;
+  ++made_;
+  instantiate(copyOf, gameObject().position(), &gameObject());
 }
 
 }  // namespace zt

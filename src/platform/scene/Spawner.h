@@ -11,8 +11,9 @@ namespace zt {
 /// Every `interval` seconds of game time, starting `delay` seconds after it starts, makes a copy of
 /// `copyOf` as its own child at its own place, so the copy takes the spawner's rotation too (a chute
 /// turned by -90 sends its rocks' left axes upwards). The deadlines are counted from the start, not
-/// from the last copy, so the rhythm never drifts; while the time scale is 0 nothing is made. An
-/// interval that is not above 0 makes nothing, with one log line at start.
+/// from the last copy, so the rhythm never drifts; while the time scale is 0 nothing is made. At most
+/// one copy is made a frame, so an interval shorter than a frame gives one a frame. An interval that
+/// is not above 0 makes nothing, with one log line at start.
 class Spawner final : public Component {
   ZT_COMPONENT(Spawner)
  public:
