@@ -4,6 +4,8 @@
 #include "screens/GameGUINavigation.h"
 #include "screens/GameGUINavigationStory.h"
 #include "screens/highscoreTable.h"
+#include "screens/LevelBestTimes.h"
+#include "screens/LockedLevels.h"
 #include "screens/MenuCharacter.h"
 #include "screens/MenuNavigation.h"
 #include "screens/MusicManager.h"
@@ -28,5 +30,7 @@ void registerScreenComponents(zt::Registry& registry) {
   registry.add<disableButton>();
   registry.add<MenuCharacter>();
   registry.add<OptionsScreen>();
+  registry.add<LevelBestTimes>();
+  registry.add<LockedLevels>();
   registry.addReset(&GameOptions::resetStatics);
 }
