@@ -1,6 +1,9 @@
 #pragma once
 // Keeps one music object alive across every scene change; copies placed in later scenes remove
-// themselves.
+// themselves. A scene with music of its own (a story level's loop) plays that; coming back to a
+// scene without, the surviving object's music plays again.
+#include <string>
+
 #include "platform/core/Component.h"
 
 class MusicManager : public zt::Component {
@@ -15,4 +18,5 @@ class MusicManager : public zt::Component {
   static void resetStatics() { _instance = nullptr; }
 
   void onCreate() override;
+  void onSceneLoaded(const std::string& sceneName, int buildIndex) override;
 };
