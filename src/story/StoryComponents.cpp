@@ -6,6 +6,7 @@
 #include "story/AStarPathfinding.h"
 #include "story/CP.h"
 #include "story/CameraFollow.h"
+#include "story/DarkZone.h"
 #include "story/DashIndicator.h"
 #include "story/GameManagerStoryMode.h"
 #include "story/Gatemove.h"
@@ -58,4 +59,5 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.addReset(&LevelClock::resetStatics);
   registry.add<LevelClear>();
   registry.add<RunSummary>();
+  registry.add<DarkZone>();
 }
