@@ -24,18 +24,6 @@ constexpr int kLeftPixels = 1;
 constexpr int kLetterPixels = 4;
 constexpr int kRightPixels = 2;
 
-// Whether the last key to go down came from something other than the keyboard: the keyboard's
-// keys also go down under their own names (`deviceKeysDown`), a gamepad's only as game keys.
-// Kept across scenes, since the pad stays in the player's hands.
-bool padUsedLast = false;
-
-void noteDevice(const zt::Input& input) {
-  if (!input.deviceKeysDown().empty())
-    padUsedLast = false;
-  else if (!input.keysDown().empty())
-    padUsedLast = true;
-}
-
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
@@ -94,7 +82,12 @@ void SignText::describe(zt::Fields& f) {
 
 void SignText::frameTick() {
   const zt::Input& input = zt::input();
-  noteDevice(input);
+  // The keyboard's keys also go down under their own names (`deviceKeysDown`), a gamepad's only as
+  // game keys.
+  if (!input.deviceKeysDown().empty())
+    padUsedLast = false;
+  else if (!input.keysDown().empty())
+    padUsedLast = true;
   std::string words = wordsFor(text, input.bindings(), padUsedLast);
   if (words != shown_ || !board_) build(words);
 }

@@ -18,6 +18,10 @@ class SignText : public zt::Component {
   std::string text;  ///< the words, with "{MOVE}" and "{DASH}" where key names go
   int order = 0;     ///< the board's draw order
 
+  /// Whether the last key to go down came from something other than the keyboard (a gamepad).
+  /// Kept across scenes, since the pad stays in the player's hands.
+  static inline bool padUsedLast = false;
+
   /// The words as shown for these bindings, upper case, with the placeholders filled in.
   static std::string wordsFor(const std::string& text, const zt::KeyBindings& bindings, bool padUsedLast);
 

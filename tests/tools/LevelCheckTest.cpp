@@ -62,6 +62,16 @@ TEST(LevelCheck, ACrusherOnlyADashBeatsHoldsAndIsListedWithoutTheDash) {
   EXPECT_EQ(level_check::checkWithoutDash(kFixtures / "level1.json", ZANTOR_ASSET_DIR), std::vector<std::string>{});
 }
 
+// Every shipped level can be finished, and levels 2 and 6 cannot be finished without the dash.
+TEST(LevelCheck, TheShippedLevelsHoldAndTwoOfThemNeedTheDash) {
+  for (int n = 1; n <= 6; ++n) {
+    const fs::path level = fs::path(ZANTOR_ASSET_DIR) / "scenes" / ("level" + std::to_string(n) + ".json");
+    EXPECT_EQ(level_check::checkLevel(level, ZANTOR_ASSET_DIR), std::vector<std::string>{}) << level;
+    bool needsDash = !level_check::checkWithoutDash(level, ZANTOR_ASSET_DIR).empty();
+    EXPECT_EQ(needsDash, n == 2 || n == 6) << level;
+  }
+}
+
 TEST(LevelCheck, FileNamesGiveTheLevelNumber) {
   EXPECT_EQ(level_check::levelNumberOf("assets/scenes/level6.json"), 6);
   EXPECT_EQ(level_check::levelNumberOf("level3-no-exit.json"), 3);

@@ -110,9 +110,17 @@ std::optional<HazardTimeline> HazardTimeline::record(const std::string& sceneTex
     for (int f = 0; f < frames; ++f) {
       engine.runFrame();
       Frame& frame = t.frames_[static_cast<size_t>(f)];
-      engine.world().forEachObject([&](zt::GameObject& o) {
-        if (!o.activeInHierarchy() || !keepsItsOwnRhythm(o)) return;
-        for (auto* c : o.getAll<zt::Collider2D>()) {
+      frame.any.assign(t.dangerous_.size(), false);
+      // The deadly objects are the ones carrying a `kill` or a `BabyGormMove`; each is met once.
+      std::vector<zt::GameObject*> deadly;
+      for (std::string_view kind : {std::string_view("kill"), std::string_view("BabyGormMove")})
+        for (zt::Component* c : engine.world().componentsOfKind(kind)) {
+          zt::GameObject& o = c->gameObject();
+          if (o.destroyed() || !o.activeInHierarchy() || !keepsItsOwnRhythm(o)) continue;
+          if (std::find(deadly.begin(), deadly.end(), &o) == deadly.end()) deadly.push_back(&o);
+        }
+      for (zt::GameObject* o : deadly) {
+        for (auto* c : o->getAll<zt::Collider2D>()) {
           if (!c->live() || !c->isTrigger || dynamic_cast<zt::TilemapCollider2D*>(c)) continue;
           auto shape = shapeOf(*c);
           if (!shape) continue;
@@ -128,9 +136,10 @@ std::optional<HazardTimeline> HazardTimeline::record(const std::string& sceneTex
                 continue;
               frame.byCell.push_back({t.index({x, y}), index});
               t.dangerous_[static_cast<size_t>(t.index({x, y}))] = true;
+              frame.any[static_cast<size_t>(t.index({x, y}))] = true;
             }
         }
-      });
+      }
       std::sort(frame.byCell.begin(), frame.byCell.end(),
                 [](const Entry& a, const Entry& b) { return a.cell < b.cell; });
     }
@@ -149,6 +158,7 @@ bool HazardTimeline::deadlyAt(zt::Vec2i cell, zt::Vec2 p, int frame) const {
   if (!onGrid(cell) || frame < 0 || frame >= frames()) return false;
   const Frame& f = frames_[static_cast<size_t>(frame)];
   int32_t key = index(cell);
+  if (!f.any[static_cast<size_t>(key)]) return false;
   auto it = std::lower_bound(f.byCell.begin(), f.byCell.end(), key,
                              [](const Entry& e, int32_t k) { return e.cell < k; });
   for (; it != f.byCell.end() && it->cell == key; ++it)

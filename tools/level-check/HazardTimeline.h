@@ -63,6 +63,7 @@ class HazardTimeline {
   struct Frame {
     std::vector<HazardShape> shapes;
     std::vector<Entry> byCell;  // sorted by cell
+    std::vector<bool> any;      // by cell: whether any shape is gathered there
   };
   int index(zt::Vec2i c) const { return c.x + c.y * width_; }
   bool onGrid(zt::Vec2i c) const { return c.x >= 0 && c.y >= 0 && c.x < width_ && c.y < height_; }

@@ -54,8 +54,8 @@ constexpr int kMinWidth = 40;
 constexpr int kMinHeight = 30;
 constexpr int kLevels = 6;
 // The frames a crossing may use: after ten seconds, when every chute has filled its lane, and for
-// thirty seconds more, long enough to wait out any rhythm a level may have.
-constexpr ReachWindow kWindow{600, 2400};
+// twenty seconds more, long enough to wait out any rhythm a level may have.
+constexpr ReachWindow kWindow{600, 1800};
 // Recorded a little past the window, so a crossing begun at its end still meets real shapes.
 constexpr int kRecordedFrames = kWindow.last + 40;
 

@@ -21,14 +21,26 @@ constexpr float kArrived = 0.00001f;
 constexpr int kRing = 32;
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
-// The player's offsets from where a move starts, one per moving tick, as its position follows
-// them: the body goes straight towards the destination by at most `speed` a tick.
-std::vector<zt::Vec2> movePath(zt::Vec2 from, zt::Vec2 to, float speed) {
-  std::vector<zt::Vec2> out;
+// A move as the player makes it: its offsets from where it starts, one per moving tick (the body
+// goes straight towards the destination by at most `speed` a tick), and for each how many whole
+// cells along the way it lies, so the cell whose square holds it is known.
+struct MovePath {
+  std::vector<zt::Vec2> offsets;
+  std::vector<int> cells;
+  size_t size() const { return offsets.size(); }
+};
+
+MovePath movePath(zt::Vec2 from, zt::Vec2 to, float speed) {
+  MovePath out;
   zt::Vec2 p = from;
+  zt::Vec2 way = to - from;
+  float length = way.length();
   while (zt::Vec2::distance(p, to) >= kArrived && out.size() < kRing / 2) {
     p = zt::moveTowards(p, to, speed);
-    out.push_back(p - from);
+    zt::Vec2 offset = p - from;
+    out.offsets.push_back(offset);
+    float along = length > 0 ? (offset.x * way.x + offset.y * way.y) / length : 0;
+    out.cells.push_back(static_cast<int>(std::lround(along)));
   }
   return out;
 }
@@ -108,19 +120,27 @@ class Search {
   // Whether the player, leaving `c` at frame `t` along `offsets` and standing at `c` + the last
   // offset in the next frame, touches nothing deadly on the way. Its position in frame t + k is
   // met by the shapes as frame t + k − 1 left them.
-  bool survives(Cell c, size_t d, const std::vector<zt::Vec2>& offsets, int t) const {
+  bool survives(Cell c, size_t d, const MovePath& move, int t) const {
     zt::Vec2 from = grid_.centres[static_cast<size_t>(index(c))];
-    zt::Vec2 unit = step(d);
-    float side = unit.length();
-    for (size_t k = 0; k <= offsets.size(); ++k) {
-      zt::Vec2 offset = offsets[std::min(k, offsets.size() - 1)];
-      // The cell whose square holds the position: how many whole sides along, rounded.
-      float along = (offset.x * unit.x + offset.y * unit.y) / (side * side);
-      int cells = static_cast<int>(std::lround(along));
+    for (size_t k = 0; k <= move.size(); ++k) {
+      size_t i = std::min(k, move.size() - 1);
+      int cells = move.cells[i];
       Cell at{c.x + kDirs[d].x * cells, c.y + kDirs[d].y * cells};
-      if (hazards_.deadlyAt(at, from + offset, t + static_cast<int>(k))) return false;
+      if (hazards_.deadlyAt(at, from + move.offsets[i], t + static_cast<int>(k))) return false;
     }
     return true;
+  }
+
+  // Whether a state at least as good is already waiting at (`c`, `t`, `d`): the move that would
+  // reach it need not be tried.
+  bool alreadyThere(Cell c, int t, size_t d, int32_t ready) const {
+    if (t >= window_.last || !onGrid(c)) return false;
+    int32_t s = slot_[static_cast<size_t>(index(c))];
+    if (s < 0) return reached_[static_cast<size_t>(index(c))];
+    return best_[key(t, s, d)] <= ready;
+  }
+  size_t key(int t, int32_t s, size_t d) const {
+    return (static_cast<size_t>(t % kRing) * dangerous_.size() + static_cast<size_t>(s)) * kDirs.size() + d;
   }
 
   // The player stands (a choice frame) in `c` at frame `t`, having moved along `d` last, and may
@@ -134,15 +154,16 @@ class Search {
       return;
     }
     reached_[static_cast<size_t>(i)] = true;
-    size_t key = (static_cast<size_t>(t % kRing) * dangerous_.size() + static_cast<size_t>(s)) * kDirs.size() + d;
-    if (best_[key] == kNone) live_[static_cast<size_t>(t % kRing)].push_back(key);
-    if (ready < best_[key]) best_[key] = ready;
+    size_t k = key(t, s, d);
+    if (best_[k] == kNone) live_[static_cast<size_t>(t % kRing)].push_back(k);
+    if (ready < best_[k]) best_[k] = ready;
   }
 
   void tryWalk(Cell c, size_t d, int t, int32_t ready, std::vector<int>& safeFound) {
     Cell n{c.x + kDirs[d].x, c.y + kDirs[d].y};
-    if (!open(n) || !survives(c, d, walk_[d], t)) return;
-    arrive(n, t + static_cast<int>(walk_[d].size()) + 1, d, ready, safeFound);
+    int at = t + static_cast<int>(walk_[d].size()) + 1;
+    if (!open(n) || alreadyThere(n, at, d, ready) || !survives(c, d, walk_[d], t)) return;
+    arrive(n, at, d, ready, safeFound);
   }
 
   // How many cells a dash along `d` from `c` covers: it stops short of the first closed cell.
@@ -155,10 +176,12 @@ class Search {
   void tryDash(Cell c, size_t d, int t, std::vector<int>& safeFound) {
     int reach = dashReach(c, d);
     if (reach == 0) return;
-    const auto& offsets = dash_[d][static_cast<size_t>(reach)];
-    if (!survives(c, d, offsets, t)) return;
+    const MovePath& move = dash_[d][static_cast<size_t>(reach)];
     Cell land{c.x + kDirs[d].x * reach, c.y + kDirs[d].y * reach};
-    arrive(land, t + static_cast<int>(offsets.size()) + 1, d, t + moves_.dashCooldownTicks, safeFound);
+    int at = t + static_cast<int>(move.size()) + 1;
+    int32_t ready = t + moves_.dashCooldownTicks;
+    if (alreadyThere(land, at, d, ready) || !survives(c, d, move, t)) return;
+    arrive(land, at, d, ready, safeFound);
   }
 
   // From the newly reached safe cells `sources`, crosses the dangerous cells frame by frame over
@@ -199,7 +222,8 @@ class Search {
         for (size_t e = 0; e < kDirs.size(); ++e) tryWalk(c, e, t, ready, safeFound);
         // Standing still needs the way it last moved to be shut: it holds that way and waits.
         Cell ahead{c.x + kDirs[d].x, c.y + kDirs[d].y};
-        if (!open(ahead) && !hazards_.deadlyAt(c, grid_.centres[static_cast<size_t>(index(c))], t))
+        if (!open(ahead) && !alreadyThere(c, t + 1, d, ready) &&
+            !hazards_.deadlyAt(c, grid_.centres[static_cast<size_t>(index(c))], t))
           arrive(c, t + 1, d, ready, safeFound);
         if (moves_.dash && ready <= t) tryDash(c, d, t, safeFound);
       }
@@ -216,8 +240,8 @@ class Search {
   std::vector<int> dangerous_;  // the dangerous open cells
   std::vector<int32_t> best_;   // by (frame in the ring, dangerous cell, direction): earliest dash
   std::array<std::vector<size_t>, kRing> live_;
-  std::array<std::vector<zt::Vec2>, 4> walk_;
-  std::array<std::array<std::vector<zt::Vec2>, 4>, 4> dash_;
+  std::array<MovePath, 4> walk_;
+  std::array<std::array<MovePath, 4>, 4> dash_;
 };
 
 }  // namespace
