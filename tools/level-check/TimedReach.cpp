@@ -30,16 +30,16 @@ struct MovePath {
   size_t size() const { return offsets.size(); }
 };
 
-MovePath movePath(zt::Vec2 from, zt::Vec2 to, float speed) {
+MovePath movePath(zt::Vec2 from, zt::Vec2 step, int cells, float speed) {
   MovePath out;
   zt::Vec2 p = from;
-  zt::Vec2 way = to - from;
-  float length = way.length();
+  zt::Vec2 to = from + step * static_cast<float>(cells);
+  float side = step.length();
   while (zt::Vec2::distance(p, to) >= kArrived && out.size() < kRing / 2) {
     p = zt::moveTowards(p, to, speed);
     zt::Vec2 offset = p - from;
     out.offsets.push_back(offset);
-    float along = length > 0 ? (offset.x * way.x + offset.y * way.y) / length : 0;
+    float along = side > 0 ? (offset.x * step.x + offset.y * step.y) / (side * side) : 0;
     out.cells.push_back(static_cast<int>(std::lround(along)));
   }
   return out;
@@ -62,9 +62,9 @@ class Search {
     zt::Vec2 c0 = grid.centres[static_cast<size_t>(index(grid.start))];
     for (size_t d = 0; d < kDirs.size(); ++d) {
       zt::Vec2 unit = step(d);
-      walk_[d] = movePath(c0, c0 + unit, moves.stepSpeed);
+      walk_[d] = movePath(c0, unit, 1, moves.stepSpeed);
       for (int r = 1; r <= moves.dashReach && r < static_cast<int>(dash_[d].size()); ++r)
-        dash_[d][static_cast<size_t>(r)] = movePath(c0, c0 + unit * static_cast<float>(r), moves.dashSpeed);
+        dash_[d][static_cast<size_t>(r)] = movePath(c0, unit, r, moves.dashSpeed);
     }
   }
 
@@ -117,8 +117,8 @@ class Search {
     return added;
   }
 
-  // Whether the player, leaving `c` at frame `t` along `offsets` and standing at `c` + the last
-  // offset in the next frame, touches nothing deadly on the way. Its position in frame t + k is
+  // Whether the player, leaving `c` at frame `t` along `move` along `d` and standing at its end in
+  // the frame after, touches nothing deadly on the way. Its position in frame t + k is
   // met by the shapes as frame t + k − 1 left them.
   bool survives(Cell c, size_t d, const MovePath& move, int t) const {
     zt::Vec2 from = grid_.centres[static_cast<size_t>(index(c))];
