@@ -1,8 +1,10 @@
 #include "level-check/HazardTimeline.h"
 
+#include "level-check/ScratchDataDir.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <string>
 
 #include "GameComponents.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,8 @@ constexpr float kBoxSkin = 0.01f;
 constexpr float kGatherRoom = 0.01f;
 // Where the player waits while the level plays itself: out of reach of everything.
 const zt::Vec3 kOutOfReach(-10000, -10000, 0);
+// The most cells a level may have to be played through: every frame keeps a mark for each.
+constexpr long kMostCells = 256L * 256L;
 
 bool hasKind(const zt::GameObject& o, std::string_view kind) {
   for (auto& c : o.components())
@@ -75,13 +79,12 @@ zt::Vec2 HazardShape::extent() const {
 
 std::optional<HazardTimeline> HazardTimeline::record(const std::string& sceneText, const std::string& label,
                                                      const fs::path& assetDir, int frames, std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "zantor-level-check-XXXXXX").string();
-  fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+  ScratchDataDir dataDir;
   std::optional<HazardTimeline> out;
   {
     zt::EngineOptions options;
     options.assetDir = assetDir;
-    options.dataDir = dataDir;
+    options.dataDir = dataDir.path();
     zt::Engine engine(options, registerGameComponents);
     std::vector<zt::GameObject*> roots;
     if (!engine.loader().buildSceneFromText(sceneText, label, roots, error)) return out;
@@ -97,7 +100,13 @@ std::optional<HazardTimeline> HazardTimeline::record(const std::string& sceneTex
       }
     });
     if (!walls) {
-      error = label + ": has no wall layer";
+      // Nothing to play through; the checker says what the level lacks.
+      out = HazardTimeline();
+      return out;
+    }
+    if (static_cast<long>(walls->width()) * walls->height() > kMostCells) {
+      error = label + ": object '" + walls->gameObject().name() + "': is " + std::to_string(walls->width()) + " x " +
+              std::to_string(walls->height()) + " tiles, more than the checker plays through (256 x 256)";
       return out;
     }
     HazardTimeline t;
@@ -145,8 +154,6 @@ std::optional<HazardTimeline> HazardTimeline::record(const std::string& sceneTex
     }
     out = std::move(t);
   }
-  std::error_code ec;
-  if (dataDir != fs::temp_directory_path()) fs::remove_all(dataDir, ec);
   return out;
 }
 

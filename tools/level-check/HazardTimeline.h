@@ -37,9 +37,9 @@ struct HazardShape {
 /// anywhere in a cell's square (a cell centre ± half a cell) could touch.
 class HazardTimeline {
  public:
-  /// Plays `sceneText` for `frames` frames and records it over the cells of the wall layer named
-  /// `wallLayer` (the first Tilemap with a TilemapCollider2D). Empty with `error` when the scene
-  /// cannot be built.
+  /// Plays `sceneText` for `frames` frames and records it over the cells of its wall layer (the
+  /// first Tilemap with a TilemapCollider2D); a scene without one gives a recording of nothing.
+  /// Empty with `error` when the scene cannot be built or its wall layer is too big to play.
   static std::optional<HazardTimeline> record(const std::string& sceneText, const std::string& label,
                                               const std::filesystem::path& assetDir, int frames, std::string& error);
 

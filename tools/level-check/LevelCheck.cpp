@@ -1,7 +1,6 @@
 #include "level-check/LevelCheck.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "GameComponents.h"
 #include "level-check/HazardTimeline.h"
+#include "level-check/ScratchDataDir.h"
 #include "level-check/TimedReach.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -480,13 +480,11 @@ std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& as
   {
     std::optional<HazardTimeline> hazards =
         HazardTimeline::record(*text, levelFile.string(), assetDir, kRecordedFrames, error);
-    // Nothing is stored, but the engine wants a data directory; it goes with the check.
-    std::string pattern = (fs::temp_directory_path() / "zantor-level-check-XXXXXX").string();
-    fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+    ScratchDataDir dataDir;
     if (hazards) {
       zt::EngineOptions options;
       options.assetDir = assetDir;
-      options.dataDir = dataDir;
+      options.dataDir = dataDir.path();
       zt::Engine engine(options, registerGameComponents);
       std::vector<zt::GameObject*> roots;
       if (engine.loader().buildSceneFromText(*text, levelFile.string(), roots, error))
@@ -496,8 +494,6 @@ std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& as
     } else {
       lines.push_back(error);
     }
-    std::error_code ec;
-    if (dataDir != fs::temp_directory_path()) fs::remove_all(dataDir, ec);
   }
   zt::setLogSinks(std::move(sinks));
   return lines;
