@@ -17,10 +17,10 @@ class Text;
 class LockedLevels : public zt::Component {
   ZT_COMPONENT(LockedLevels)
  public:
-  std::vector<zt::Ref<zt::Button>> levels;   ///< the level buttons, in level order
+  std::vector<zt::Ref<zt::Button>> levels;     ///< the level buttons, in level order
   std::vector<zt::Ref<zt::GameObject>> locks;  ///< the locked look of each, in the same order
-  zt::Ref<zt::Text> hint;                    ///< where the refusal is said
-  float hintSeconds = 3;                     ///< how long it is said before the hint comes back
+  zt::Ref<zt::Text> hint;                      ///< where the refusal is said
+  float hintSeconds = 3;                       ///< how long it is said before the hint comes back
 
   /// A tap on locked level `level` ("1" to "6"): the refusal sound, and "FIND THE KEY IN LEVEL N"
   /// for the level before it, whose key opens it.

@@ -15,7 +15,7 @@ class Text;
 class LevelClock : public zt::Component {
   ZT_COMPONENT(LevelClock)
  public:
-  int32_t level = 0;        ///< which level this is, 1 to 6 (set in the scene)
+  int32_t level = 0;          ///< which level this is, 1 to 6 (set in the scene)
   zt::Ref<zt::Text> cleared;  ///< the ready screen's line telling of the level cleared before
 
   // The run so far, carried across level loads: the levels cleared in it and what they took. A run
@@ -23,10 +23,10 @@ class LevelClock : public zt::Component {
   // level begins a new one.
   static inline double runSeconds = 0;  ///< game seconds of the levels cleared
   static inline int32_t runLivesLost = 0;
-  static inline int32_t clearedLevel = 0;   ///< the level cleared last in the run, 0 for none
-  static inline int32_t clearedMillis = 0;  ///< its time
+  static inline int32_t clearedLevel = 0;           ///< the level cleared last in the run, 0 for none
+  static inline int32_t clearedMillis = 0;          ///< its time
   static inline std::optional<int32_t> bestBefore;  ///< its best before that clear
-  static inline int64_t clearedAtLoad = -1;        ///< the scene load count when it was cleared
+  static inline int64_t clearedAtLoad = -1;         ///< the scene load count when it was cleared
 
   /// Puts the class-wide values back to a new program's.
   static void resetStatics();

@@ -55,10 +55,10 @@ void replaceAll(std::string& s, const std::string& what, const std::string& with
 // The frame of each character the letters sheet draws; any other shows as "?".
 std::string glyphFrame(char c) {
   static const std::map<char, const char*> kNamed = {
-      {' ', "space"},     {',', "comma"},     {':', "colon"},   {'.', "period"},    {'-', "minus"},  {'+', "plus"},
-      {'=', "equals"},    {'/', "slash"},     {'\\', "backslash"}, {'[', "lbracket"}, {']', "rbracket"},
-      {';', "semicolon"}, {'\'', "quote"},    {'`', "backquote"}, {'#', "hash"},     {'!', "bang"},   {'?', "question"},
-      {'*', "star"}};
+      {' ', "space"},    {',', "comma"},     {':', "colon"},  {'.', "period"},     {'-', "minus"},
+      {'+', "plus"},     {'=', "equals"},    {'/', "slash"},  {'\\', "backslash"}, {'[', "lbracket"},
+      {']', "rbracket"}, {';', "semicolon"}, {'\'', "quote"}, {'`', "backquote"},  {'#', "hash"},
+      {'!', "bang"},     {'?', "question"},  {'*', "star"}};
   if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))
     return std::string("glyph_") + c;
   auto it = kNamed.find(c);
@@ -111,7 +111,8 @@ void SignText::build(const std::string& words) {
   };
   piece("sign_left", 0.5f * kLeftPixels);
   for (size_t i = 0; i < words.size(); ++i)
-    piece(glyphFrame(words[i]), static_cast<float>(kLeftPixels + kLetterPixels * static_cast<int>(i)) + 0.5f * kLetterPixels);
+    piece(glyphFrame(words[i]),
+          static_cast<float>(kLeftPixels + kLetterPixels * static_cast<int>(i)) + 0.5f * kLetterPixels);
   piece("sign_right", static_cast<float>(width) - 0.5f * kRightPixels);
   zt::Engine::current().runCreateHooks(board);
 }

@@ -36,8 +36,8 @@ void clearRun1(story_test::StoryEngine& t, int frames, int lives) {
 }
 
 TEST(LevelRecords, TimesAndLivesReadAsTheScreensShowThem) {
-  const std::pair<int, const char*> times[] = {
-      {42600, "42.6 s"}, {42649, "42.6 s"}, {42650, "42.7 s"}, {59960, "1:00.0"}, {62500, "1:02.5"}, {754300, "12:34.3"}};
+  const std::pair<int, const char*> times[] = {{42600, "42.6 s"}, {42649, "42.6 s"}, {42650, "42.7 s"},
+                                               {59960, "1:00.0"}, {62500, "1:02.5"}, {754300, "12:34.3"}};
   for (auto [millis, shown] : times) EXPECT_EQ(level_records::timeText(millis), shown) << millis;
   EXPECT_EQ(level_records::livesText(0), "NO LIVES LOST");
   EXPECT_EQ(level_records::livesText(1), "1 LIFE LOST");

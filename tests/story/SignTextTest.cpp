@@ -37,7 +37,8 @@ TEST(SignText, NamesTheBoundKeysOrThePads) {
   const Case cases[] = {
       {"the defaults", zt::KeyBindings(), false, "ARROWS: MOVE", "Z: DASH THROUGH"},
       {"WASD first", bound("W", "A", "S", "D", "Space"), false, "WASD: MOVE", "SPACE: DASH THROUGH"},
-      {"keys of one's own", bound("I", "J", "K", "L", "Left Shift"), false, "I J K L: MOVE", "LEFT SHIFT: DASH THROUGH"},
+      {"keys of one's own", bound("I", "J", "K", "L", "Left Shift"), false, "I J K L: MOVE",
+       "LEFT SHIFT: DASH THROUGH"},
       {"a pad", zt::KeyBindings(), true, "STICK: MOVE", "PAD X: DASH THROUGH"},
   };
   for (const Case& c : cases) {
@@ -59,7 +60,8 @@ TEST(SignText, TheBoardFollowsTheKeysAndTheDevicePlayedLast) {
         for (zt::GameObject* piece : board->children()) out += piece->get<zt::SpriteRenderer>()->frameName() + " ";
     return out;
   };
-  EXPECT_EQ(frames("Sign Dash"), "sign_left glyph_Z glyph_colon glyph_space glyph_D glyph_A glyph_S glyph_H sign_right ");
+  EXPECT_EQ(frames("Sign Dash"),
+            "sign_left glyph_Z glyph_colon glyph_space glyph_D glyph_A glyph_S glyph_H sign_right ");
   // A pad's X goes down as the dash key, with no keyboard key beside it.
   t.engine->input().pressKey("Z");
   t.frames(1);

@@ -166,8 +166,8 @@ bool HazardTimeline::deadlyAt(zt::Vec2i cell, zt::Vec2 p, int frame) const {
   const Frame& f = frames_[static_cast<size_t>(frame)];
   int32_t key = index(cell);
   if (!f.any[static_cast<size_t>(key)]) return false;
-  auto it = std::lower_bound(f.byCell.begin(), f.byCell.end(), key,
-                             [](const Entry& e, int32_t k) { return e.cell < k; });
+  auto it =
+      std::lower_bound(f.byCell.begin(), f.byCell.end(), key, [](const Entry& e, int32_t k) { return e.cell < k; });
   for (; it != f.byCell.end() && it->cell == key; ++it)
     if (f.shapes[static_cast<size_t>(it->shape)].touches(p, playerRadius_)) return true;
   return false;

@@ -22,9 +22,9 @@ namespace level_check {
 struct HazardShape {
   zt::Vec2 centre;
   bool box = false;
-  float radius = 0;  ///< circle
-  zt::Vec2 half;     ///< box: half width and height along its own axes
-  float degrees = 0; ///< box: its world rotation
+  float radius = 0;   ///< circle
+  zt::Vec2 half;      ///< box: half width and height along its own axes
+  float degrees = 0;  ///< box: its world rotation
 
   /// Whether a player's circle of `playerRadius` at `p` touches the shape, as Box2D tells it: a
   /// circle within the two radii, a box within the player's radius and a box's skin.

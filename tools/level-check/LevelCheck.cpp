@@ -11,7 +11,6 @@
 #include "GameComponents.h"
 #include "level-check/HazardTimeline.h"
 #include "level-check/ScratchDataDir.h"
-#include "level-check/TimedReach.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
@@ -53,11 +52,8 @@ const zt::Vec2 kStart(-0.479f, 0.461f);
 constexpr int kMinWidth = 40;
 constexpr int kMinHeight = 30;
 constexpr int kLevels = 6;
-// The frames a crossing may use: after ten seconds, when every chute has filled its lane, and for
-// twenty seconds more, long enough to wait out any rhythm a level may have.
-constexpr ReachWindow kWindow{600, 1800};
 // Recorded a little past the window, so a crossing begun at its end still meets real shapes.
-constexpr int kRecordedFrames = kWindow.last + 40;
+constexpr int kRecordedPastTheWindow = 40;
 
 using Cell = zt::Vec2i;
 
@@ -82,8 +78,8 @@ bool near(zt::Vec2 a, zt::Vec2 b) { return zt::Vec2::distance(a, b) < 1e-3f; }
 
 class Checker {
  public:
-  Checker(const fs::path& file, int level, zt::World& world, const HazardTimeline& hazards)
-      : file_(file.string()), level_(level), world_(world), hazards_(hazards) {}
+  Checker(const fs::path& file, int level, zt::World& world, const HazardTimeline& hazards, ReachWindow window)
+      : file_(file.string()), level_(level), world_(world), hazards_(hazards), window_(window) {}
 
   std::vector<std::string> run() {
     checkRequiredObjects();
@@ -258,7 +254,7 @@ class Checker {
         grid.open[i] = open({x, y});
         grid.centres[i] = walls_->cellCenter({x, y});
       }
-    std::vector<bool> cells = reachableCells(grid, hazards_, moves_, kWindow);
+    std::vector<bool> cells = reachableCells(grid, hazards_, moves_, window_);
     CellSet reached;
     for (int i = 0; i < static_cast<int>(cells.size()); ++i)
       if (cells[static_cast<size_t>(i)]) reached.insert({i % grid.width, i / grid.width});
@@ -449,6 +445,7 @@ class Checker {
   int level_;
   zt::World& world_;
   const HazardTimeline& hazards_;
+  ReachWindow window_;
   PlayerMoves moves_;
   std::vector<std::string> problems_;
   zt::Tilemap* walls_ = nullptr;
@@ -470,7 +467,7 @@ namespace {
 // Builds the level as written (no hook runs, so what is checked is the scene as written) beside a
 // recording of it played, and hands both to `use`. Returns the load's error lines instead when the
 // level cannot be built or played.
-std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& assetDir,
+std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& assetDir, int frames,
                                    const std::function<std::vector<std::string>(zt::World&, const HazardTimeline&)>& use) {
   std::string error;
   auto text = zt::readTextFile(levelFile, error);
@@ -479,7 +476,7 @@ std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& as
   std::vector<std::string> lines;
   {
     std::optional<HazardTimeline> hazards =
-        HazardTimeline::record(*text, levelFile.string(), assetDir, kRecordedFrames, error);
+        HazardTimeline::record(*text, levelFile.string(), assetDir, frames, error);
     ScratchDataDir dataDir;
     if (hazards) {
       zt::EngineOptions options;
@@ -501,15 +498,19 @@ std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& as
 
 }  // namespace
 
-std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& assetDir) {
-  return withLevel(levelFile, assetDir, [&](zt::World& world, const HazardTimeline& hazards) {
-    return Checker(levelFile, levelNumberOf(levelFile), world, hazards).run();
-  });
+std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& assetDir, const ReachWindow& window) {
+  return withLevel(levelFile, assetDir, window.last + kRecordedPastTheWindow,
+                   [&](zt::World& world, const HazardTimeline& hazards) {
+                     return Checker(levelFile, levelNumberOf(levelFile), world, hazards, window).run();
+                   });
 }
 
-std::vector<std::string> checkWithoutDash(const fs::path& levelFile, const fs::path& assetDir) {
-  return withLevel(levelFile, assetDir, [&](zt::World& world, const HazardTimeline& hazards) {
-    std::optional<bool> reachable = Checker(levelFile, levelNumberOf(levelFile), world, hazards).exitReachableWithoutDash();
+std::vector<std::string> checkWithoutDash(const fs::path& levelFile, const fs::path& assetDir,
+                                          const ReachWindow& window) {
+  return withLevel(levelFile, assetDir, window.last + kRecordedPastTheWindow, [&](zt::World& world,
+                                                                                  const HazardTimeline& hazards) {
+    std::optional<bool> reachable =
+        Checker(levelFile, levelNumberOf(levelFile), world, hazards, window).exitReachableWithoutDash();
     if (!reachable) return std::vector<std::string>{levelFile.string() + ": cannot be checked (no wall layer or no player)"};
     if (*reachable) return std::vector<std::string>{};
     return std::vector<std::string>{levelFile.string() + ": the exit cannot be reached without dashing"};

@@ -12,19 +12,19 @@ namespace level_check {
 
 /// How the player moves, in physics ticks: the story player's steps and dash.
 struct PlayerMoves {
-  float stepSpeed = 0.1f;    ///< units per tick of an ordinary step
-  float dashSpeed = 0.3f;    ///< units per tick of a dash
-  int dashReach = 2;         ///< whole cells a dash covers on open floor (`dashDistance` − 1)
-  int dashCooldownTicks = 61;///< ticks from one dash until the next may start
-  bool dash = true;          ///< whether the player dashes at all
+  float stepSpeed = 0.1f;      ///< units per tick of an ordinary step
+  float dashSpeed = 0.3f;      ///< units per tick of a dash
+  int dashReach = 2;           ///< whole cells a dash covers on open floor (`dashDistance` − 1)
+  int dashCooldownTicks = 61;  ///< ticks from one dash until the next may start
+  bool dash = true;            ///< whether the player dashes at all
 };
 
 /// The cells of a grid, their openness and centres, and where the player starts.
 struct ReachGrid {
   int width = 0;
   int height = 0;
-  std::vector<bool> open;          ///< by x + y × width: no wall and nothing the step test sees
-  std::vector<zt::Vec2> centres;   ///< by the same index
+  std::vector<bool> open;         ///< by x + y × width: no wall and nothing the step test sees
+  std::vector<zt::Vec2> centres;  ///< by the same index
   zt::Vec2i start;
 };
 
