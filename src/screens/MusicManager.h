@@ -1,9 +1,6 @@
 #pragma once
 // Keeps one music object alive across every scene change; copies placed in later scenes remove
-// themselves. A scene with music of its own (a story level's loop) plays that; coming back to a
-// scene without, the surviving object's music plays again.
-#include <string>
-
+// themselves.
 #include "platform/core/Component.h"
 
 class MusicManager : public zt::Component {
@@ -18,5 +15,4 @@ class MusicManager : public zt::Component {
   static void resetStatics() { _instance = nullptr; }
 
   void onCreate() override;
-  void onSceneLoaded(const std::string& sceneName, int buildIndex) override;
 };

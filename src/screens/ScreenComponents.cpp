@@ -12,6 +12,7 @@
 #include "screens/NameToTitle.h"
 #include "screens/OptionsScreen.h"
 #include "screens/GameOptions.h"
+#include "screens/SceneMusic.h"
 #include "screens/ScoreManager.h"
 #include "screens/Scores.h"
 #include "screens/disableButton.h"
@@ -27,6 +28,7 @@ void registerScreenComponents(zt::Registry& registry) {
   registry.add<NameToTitle>();
   registry.add<MusicManager>();
   registry.addReset(&MusicManager::resetStatics);
+  registry.add<SceneMusic>();
   registry.add<disableButton>();
   registry.add<MenuCharacter>();
   registry.add<OptionsScreen>();
