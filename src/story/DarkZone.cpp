@@ -8,23 +8,23 @@
 #include "story/PlayerContact.h"
 
 void DarkZone::describe(zt::Fields& f) {
-  f.ref("camera", view);
+  f.ref("camera", camera);
   f.value("darkness", darkness);
   f.value("fadeSeconds", fadeSeconds);
 }
 
 void DarkZone::onTriggerEnter(zt::Collider2D& other) {
-  if (!isPlayer(other) || !view) return;
+  if (!isPlayer(other) || !camera) return;
   fading_ = true;
-  from_ = view->darkness;
+  from_ = camera->darkness;
   since_ = zt::time();
 }
 
 void DarkZone::frameTick() {
-  if (!fading_ || !view) return;
+  if (!fading_ || !camera) return;
   float t = fadeSeconds > 0 ? static_cast<float>((zt::time() - since_) / fadeSeconds) : 1;
   t = std::clamp(t, 0.0f, 1.0f);
-  view->darkness = from_ + (darkness - from_) * t;
+  camera->darkness = from_ + (darkness - from_) * t;
   if (t >= 1) fading_ = false;
 }
 

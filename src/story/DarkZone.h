@@ -14,7 +14,7 @@ class Camera;
 class DarkZone : public zt::Component {
   ZT_COMPONENT(DarkZone)
  public:
-  zt::Ref<zt::Camera> view;  ///< whose darkness changes
+  zt::Ref<zt::Camera> camera;  ///< whose darkness changes
   float darkness = 0;        ///< the darkness past the threshold, 0 (none) to 1
   float fadeSeconds = 1;     ///< game seconds the change takes
 

@@ -23,7 +23,8 @@ std::string timeKey(int level);
 std::string livesKey(int level);
 
 /// The level's records. A stored value that is not a time (a whole number of milliseconds above 0)
-/// or a count of lives (0 to 3) is kept aside, logged and read as no record.
+/// or a count of lives lost (0 to 2: a level starts with three) is kept aside, logged and read as no
+/// record.
 Best read(zt::StoredSettings& settings, int level);
 /// Counts a clear: keeps the faster time and the fewer lives lost, and saves when either improved.
 /// Returns the records as they were before.
