@@ -13,12 +13,17 @@ BENCH_REPETITIONS ?= 5
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clang-check fuzz package install uninstall clean
+.PHONY: deps deps-run build run test bench clang-check fuzz package install uninstall clean
+
+# What builds and runs the game (scripts/deps/run.txt); `deps` adds what the tests, the checks and
+# the packages need (scripts/deps/test.txt).
+deps-run:
+	@./scripts/install-deps.sh run
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh test
 
-build: deps
+build: deps-run
 	@cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -26,12 +31,14 @@ run: build
 	./$(BUILD_DIR)/zantor $(ARGS)
 
 test: deps
-	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF >/dev/null
+	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF \
+	  -DZANTOR_PACKAGE_TESTS=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
-# targets of docs/performance.md against the medians.
+# targets of docs/performance.md against the medians, each a share of an anchor measured in the
+# same run. Missed targets are shown in the table; the exit status says only whether all ran.
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)

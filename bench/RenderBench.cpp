@@ -1,8 +1,11 @@
 // One frame of the classic scene "game" drawn by SDL's software renderer (the renderer headless
 // screenshots use), onto outputs of three sizes: the reference screen, 720p and 1080p. The scene
 // is in full play; the same frame is drawn over and over.
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,19 @@ void BM_RenderGameFrame(benchmark::State& state) {
   countFrames(state);
 }
 BENCHMARK(BM_RenderGameFrame)->Args({448, 704})->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// The anchor of the software frames' targets: filling a frame buffer of the same size once, the
+// least any frame costs, measured in the same run so a slower or busier machine moves both.
+void BM_FrameBufferMemset(benchmark::State& state) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(state.range(0) * state.range(1)));
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), ++value, pixels.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameBufferMemset)->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The score server on loopback: list requests and submissions per second at 1 and 16 concurrent
-// clients with their p99 latency, a crowd of 1000 clients arriving at once, and list requests
-// while 50 slow clients and a 1 GB upload are under way. Figures: tools/score-server/README.md.
+// clients with their p99 latency, a crowd of 1000 clients arriving at once, list requests while
+// 50 slow clients and a 1 GB upload are under way, and list requests from one address while
+// another floods the server with reconnecting clients. Figures: tools/score-server/README.md.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include "platform/net/Md5.h"
 #include "score-server/ScoreServer.h"
 #include "support/RawHttp.h"
+#include "support/ReconnectFlood.h"
 
 namespace {
 
@@ -338,6 +340,35 @@ void BM_ListRequestsUnderAttack(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ListRequestsUnderAttack)->MinTime(5.0)->UseRealTime();
+
+/// List requests from 127.0.0.2, each on a new connection as curl makes them, while 128
+/// connections from 127.0.0.1 ask for the list one request after another and reconnect at once
+/// whenever the server closes one (wrk -c128): beyond the address's 32, each new one is refused or
+/// displaces an older one.
+void BM_ListRequestsDuringReconnectFlood(benchmark::State& state) {
+  const int port = server().port;
+  rawhttp::ReconnectFlood flood(port, 4, 128);
+  const auto floodStart = Clock::now();
+  while (flood.reconnects() < 1000 && Clock::now() < floodStart + 10s) std::this_thread::sleep_for(1ms);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    int fd = rawhttp::connectFrom(port, "127.0.0.2");
+    std::string answer;
+    if (rawhttp::sendAll(fd, rawhttp::kListRequest)) answer = rawhttp::readAnswer(fd);
+    ::close(fd);
+    if (rawhttp::statusOf(answer) != 200) {
+      state.SkipWithError(unanswered(answer).c_str());
+      break;
+    }
+    latencies.push_back(millisecondsSince(start));
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+  state.counters["p99_ms"] = latencies.empty() ? 0 : p99(latencies);
+  state.counters["flood_reconnects_per_s"] = static_cast<double>(flood.reconnects()) / seconds;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ListRequestsDuringReconnectFlood)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 

@@ -57,6 +57,18 @@ void BM_RecordOneRun(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordOneRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The anchor of the recording's target: one copy of the stored table's text, which a recording
+// must at least read once, measured in the same run so a slower or busier machine moves both.
+void BM_CopyStoredText(benchmark::State& state) {
+  const std::string text = storedTableText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyStoredText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -9,12 +9,18 @@ set(ZANTOR_APP_ID "org.zantor.zantor")
 set(ZANTOR_RELEASE_DATE "2026-12-24")
 set(ZANTOR_HOMEPAGE "" CACHE STRING
   "The game's web page. The AppStream metainfo links it and shows the screenshot published there as screenshots/zantor-classic.png (the build makes it)")
+# The menu's source-code button opens it when no page is configured.
+set_source_files_properties(src/platform/net/ProjectPage.cpp PROPERTIES
+  COMPILE_DEFINITIONS "ZANTOR_HOMEPAGE=\"${ZANTOR_HOMEPAGE}\"")
 if(NOT ZANTOR_HOMEPAGE)
   message(STATUS "ZANTOR_HOMEPAGE is not set: the AppStream metainfo names no homepage and shows no screenshot")
 endif()
 
 set(ZANTOR_DATA_OUT "${CMAKE_BINARY_DIR}/install-data")
 set(ZANTOR_PACKAGING "${CMAKE_SOURCE_DIR}/packaging")
+# Debian keeps games in /usr/games; the game finds its assets in ../share/zantor from there too.
+set(ZANTOR_GAMES_DIR "games" CACHE STRING "Where the game's program is installed, relative to the prefix")
+include("${CMAKE_SOURCE_DIR}/cmake/PackageDocs.cmake")
 file(GLOB_RECURSE ZANTOR_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 
 add_custom_command(
@@ -34,6 +40,16 @@ add_custom_command(
     -P "${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake"
   DEPENDS zantor "${CMAKE_SOURCE_DIR}/README.md" "${ZANTOR_PACKAGING}/zantor.6.in" "${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake"
   COMMENT "Man page from --help and the README's controls"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT "${ZANTOR_DATA_OUT}/zantor-score-server.8" "${ZANTOR_DATA_OUT}/zantor-score-server.8.gz"
+  COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:zantor-score-server>"
+    "-DTEMPLATE=${ZANTOR_PACKAGING}/zantor-score-server.8.in" "-DOUTPUT=${ZANTOR_DATA_OUT}/zantor-score-server.8"
+    "-DVERSION=${PROJECT_VERSION}" "-DDATE=${ZANTOR_RELEASE_DATE}"
+    -P "${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake"
+  DEPENDS zantor-score-server "${ZANTOR_PACKAGING}/zantor-score-server.8.in" "${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake"
+  COMMENT "The score server's man page from its --help"
   VERBATIM)
 
 add_custom_command(
@@ -58,10 +74,11 @@ add_custom_command(
 
 add_custom_target(zantor_install_data ALL DEPENDS
   "${ZANTOR_DATA_OUT}/hicolor.stamp" "${ZANTOR_DATA_OUT}/zantor.6.gz" "${ZANTOR_DATA_OUT}/zantor-classic.png"
-  "${ZANTOR_DATA_OUT}/${ZANTOR_APP_ID}.metainfo.xml")
+  "${ZANTOR_DATA_OUT}/${ZANTOR_APP_ID}.metainfo.xml" "${ZANTOR_DATA_OUT}/zantor-score-server.8.gz"
+  "${ZANTOR_DATA_OUT}/changelog.gz")
 
 # The game.
-install(TARGETS zantor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT zantor)
+install(TARGETS zantor RUNTIME DESTINATION "${ZANTOR_GAMES_DIR}" COMPONENT zantor)
 # The recorded solutions are the tests' replays, not part of the game.
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/zantor" COMPONENT zantor
   PATTERN "solutions" EXCLUDE)
@@ -72,10 +89,12 @@ install(FILES "${ZANTOR_DATA_OUT}/${ZANTOR_APP_ID}.metainfo.xml" DESTINATION "${
 install(DIRECTORY "${ZANTOR_DATA_OUT}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons" COMPONENT zantor)
 install(FILES "${ZANTOR_DATA_OUT}/zantor.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT zantor)
 install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE" "${ZANTOR_DATA_OUT}/zantor-classic.png"
+  "${ZANTOR_DATA_OUT}/copyright" "${ZANTOR_DATA_OUT}/changelog.gz"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT zantor)
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT zantor)
 
-# The score server: the program, its unit (loopback only, a user of its own), its licence.
+# The score server: the program, its unit (loopback only, a user of its own), its man page, its
+# README, licence, copyright and changelog.
 if(TARGET zantor-score-server)
   install(TARGETS zantor-score-server RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT zantor-score-server)
   # The unit names the program by the prefix given at install time (cmake --install --prefix,
@@ -86,6 +105,9 @@ if(TARGET zantor-score-server)
     set(ZANTOR_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/InstallUnit.cmake\")"
     COMPONENT zantor-score-server)
-  install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zantor-score-server"
+  install(FILES "${ZANTOR_DATA_OUT}/zantor-score-server.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
     COMPONENT zantor-score-server)
+  install(FILES "${CMAKE_SOURCE_DIR}/tools/score-server/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
+    "${ZANTOR_DATA_OUT}/copyright" "${ZANTOR_DATA_OUT}/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zantor-score-server" COMPONENT zantor-score-server)
 endif()

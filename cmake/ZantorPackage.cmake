@@ -3,7 +3,7 @@
 # runs from wherever it is unpacked since the game finds its assets beside itself.
 set(CPACK_PACKAGE_NAME "zantor")
 set(CPACK_PACKAGE_VENDOR "The Zantor developers")
-set(CPACK_PACKAGE_CONTACT "The Zantor developers" CACHE STRING "Maintainer of the packages, \"Name <address>\"")
+# CPACK_PACKAGE_CONTACT, the maintainer, is set with the packages' changelog (PackageDocs.cmake).
 # No package-wide summary: each component's description opens with its own synopsis line.
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
@@ -26,6 +26,9 @@ endif()
 
 set(CPACK_DEBIAN_ZANTOR_PACKAGE_NAME "zantor")
 set(CPACK_DEBIAN_ZANTOR_PACKAGE_SECTION games)
+# The text is drawn in DejaVu Sans (fontconfig finds it); with no font at all the game cannot
+# start. The libraries' dependencies are added to this by dpkg-shlibdeps.
+set(CPACK_DEBIAN_ZANTOR_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_COMPONENT_ZANTOR_DESCRIPTION "maze-chase game with a classic maze and a story mode
 In the classic mode the chomper eats the pellets of a 28 x 31 maze while four
 ghosts hunt it, each by its own rule; an energizer turns them blue and makes
@@ -40,8 +43,8 @@ set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_CONTROL_EXTRA
 set(CPACK_COMPONENT_ZANTOR-SCORE-SERVER_DESCRIPTION "web score service for Zantor, on the loopback address
 Takes score submissions checked with the shared secret and serves the score
 list, keeping the scores in SQLite. The systemd unit listens on 127.0.0.1:8765
-only and runs as a user of its own; installing makes the secret in
-/etc/zantor-score-server/secret.")
+only and runs as a user of its own in a tight sandbox; installing makes a
+secret of 256 random bits in /etc/zantor-score-server/secret.")
 
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/CPackOptions.cmake")
 

@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
+# Inputs may grow to 256 KiB: far past the shipped files (the largest is some 44 KB), so a fuzzer
+# can reach what only long or deeply nested inputs do (JSON nested a hundred thousand deep).
+max_len=${FUZZ_MAX_LEN:-262144}
 build=${BUILD_DIR:-build-clang}
 targets=${FUZZ_TARGETS:-$(cd fuzz && ls *.cpp | sed 's/\.cpp$//')}
 
@@ -42,7 +45,7 @@ for target in $targets; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
   for file in $(shipped "$target"); do cp -n "$file" "$corpus/" 2>/dev/null || true; done
-  args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1
+  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1
         -artifact_prefix="$build/fuzz-crashes/$target-")
   dict=$(dictionary "$target")
   [ -n "$dict" ] && args+=(-dict="$dict")

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Safe to run again:
-# it only calls apt-get when something is missing.
+# Installs the Debian packages the project needs: `install-deps.sh run` what builds and runs the
+# game (scripts/deps/run.txt), `install-deps.sh test` (the default) that and what the tests, the
+# checks and the packages need (scripts/deps/test.txt). Safe to run again: it only calls apt-get
+# when something is missing. When another apt holds its lock (unattended upgrades on a fresh
+# machine), it waits for it.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
-  clang libclang-rt-dev
-  libfontconfig-dev
-  # Packaging and the install tests: dpkg-shlibdeps needs file; the tests validate the desktop
-  # entry and the metainfo and render the man page.
-  file desktop-file-utils appstream man-db
-  # The example bots of tools/bots and their test.
-  python3
-  # An X server of its own for the test that plays in a real window.
-  xvfb
-)
+set_name=${1:-test}
+case "$set_name" in
+  run) lists=("$here/deps/run.txt") ;;
+  test) lists=("$here/deps/run.txt" "$here/deps/test.txt") ;;
+  *)
+    echo "install-deps: usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+packages=()
+for list in "${lists[@]}"; do
+  while read -r line; do
+    line=${line%%#*}
+    line=${line//[[:space:]]/}
+    [ -n "$line" ] && packages+=("$line")
+  done < "$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -45,7 +52,23 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
+# How long to wait for another apt or dpkg to let go of its lock, in seconds.
+lock_wait=${APT_LOCK_WAIT:-900}
+apt=("${sudo_cmd[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The package lists have a lock of their own: an update that finds it held is tried again.
+for attempt in $(seq 0 $((lock_wait / 10))); do
+  if output=$("${apt[@]}" update -qq 2>&1); then
+    break
+  fi
+  if ! grep -qi "lock" <<<"$output" || [ "$attempt" -eq $((lock_wait / 10)) ]; then
+    echo "$output" >&2
+    echo "install-deps: apt-get update failed" >&2
+    exit 1
+  fi
+  echo "install-deps: another apt holds the package lists; waiting" >&2
+  sleep 10
+done
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,12 +4,15 @@
 #include <optional>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "harness/FuzzHarness.h"
 #include "harness/QuietLog.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Utf8.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/scene/TextFile.h"
 
@@ -19,24 +22,56 @@ namespace {
 
 using Values = std::map<std::string, std::variant<int32_t, std::string>>;
 
-// The values a settings file holds when it is one the store can use; nothing when it is not.
-std::optional<Values> expectedValues(std::string_view text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) return std::nullopt;
+/// What the store must make of a settings file.
+struct Expected {
+  bool usable = false;  ///< read as settings rather than kept aside whole
+  /// The members the store can hold and those it cannot; both empty when the document library
+  /// cannot read the file (it refuses numbers beyond a double) and only `usable` is known.
   Values values;
+  std::vector<std::string> keptAside;
+};
+
+/// Whether a JSON text is one object, as the store's own reader sees it.
+struct TopKind : zt::JsonHandler {
+  bool object = false;
+  bool first = true;
+  void beginObject() override { see(true); }
+  void beginArray() override { see(false); }
+  void string(std::string&) override { see(false); }
+  void signedInteger(int64_t) override { see(false); }
+  void unsignedInteger(uint64_t) override { see(false); }
+  void otherNumber(std::string_view) override { see(false); }
+  void literal(std::string_view) override { see(false); }
+  void see(bool isObject) {
+    if (first) object = isObject;
+    first = false;
+  }
+};
+
+Expected expectedValues(std::string_view text) {
+  Expected out;
+  if (zt::jsonTooDeepAt(text)) return out;
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    TopKind top;
+    out.usable = zt::readJson(text, top) && top.object;
+    return out;
+  }
+  if (!doc.is_object()) return out;
+  out.usable = true;
   for (auto& [key, value] : doc.items()) {
     if (value.is_number_unsigned() && value.get<uint64_t>() <= INT32_MAX) {
-      values[key] = static_cast<int32_t>(value.get<uint64_t>());
+      out.values[key] = static_cast<int32_t>(value.get<uint64_t>());
     } else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() >= INT32_MIN &&
                value.get<int64_t>() <= INT32_MAX) {
-      values[key] = static_cast<int32_t>(value.get<int64_t>());
+      out.values[key] = static_cast<int32_t>(value.get<int64_t>());
     } else if (value.is_string()) {
-      values[key] = value.get<std::string>();
+      out.values[key] = value.get<std::string>();
     } else {
-      return std::nullopt;
+      out.keptAside.push_back(key);
     }
   }
-  return values;
+  return out;
 }
 
 std::string holds(const zt::StoredSettings& store, const Values& values, const char* when) {
@@ -50,6 +85,18 @@ std::string holds(const zt::StoredSettings& store, const Values& values, const c
   return {};
 }
 
+/// Every member the store cannot hold is gone from its own key and kept as text under another.
+std::string keptAside(const zt::StoredSettings& store, const Expected& expected) {
+  for (const std::string& key : expected.keptAside) {
+    if (store.hasKey(key)) return "the unusable value of \"" + key + "\" was read";
+    bool kept = false;
+    for (size_t n = 1; !kept && n <= expected.values.size() + expected.keptAside.size() + 1; ++n)
+      kept = store.sharedString(key + ".unreadable-" + std::to_string(n)) != nullptr;
+    if (!kept) return "the unusable value of \"" + key + "\" was not kept aside";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string fuzzStoredSettings(std::string_view input) {
@@ -57,13 +104,15 @@ std::string fuzzStoredSettings(std::string_view input) {
   ScratchDir dir;
   const auto file = dir.path() / "settings.json";
   std::ofstream(file, std::ios::binary) << input;
-  std::optional<Values> expected = expectedValues(input);
+  Expected expected = expectedValues(input);
   const std::string asText(input);
   const bool textStorable = zt::isValidUtf8(asText);
   {
     zt::StoredSettings store(dir.path());
-    if (expected) {
-      if (auto broken = holds(store, *expected, "read"); !broken.empty()) return broken;
+    if (expected.usable) {
+      if (std::filesystem::exists(dir.path() / "settings.json.unreadable-1")) return "a usable file was kept aside";
+      if (auto broken = holds(store, expected.values, "read"); !broken.empty()) return broken;
+      if (auto broken = keptAside(store, expected); !broken.empty()) return broken;
     } else {
       std::string error;
       if (zt::readTextFile(dir.path() / "settings.json.unreadable-1", error).value_or("") != input)
@@ -73,7 +122,7 @@ std::string fuzzStoredSettings(std::string_view input) {
     store.save();
     if (!store.flush()) return "the save failed";
   }
-  Values after = expected.value_or(Values{});
+  Values after = expected.values;
   if (textStorable) after["fuzz.text"] = asText;
   zt::StoredSettings again(dir.path());
   if (auto broken = holds(again, after, "read back"); !broken.empty()) return broken;

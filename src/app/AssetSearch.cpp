@@ -42,7 +42,11 @@ std::optional<fs::path> AssetSearch::find(std::string& error) const {
     if (consider(installed)) return installed;
   }
   if (sameDir(programDir, buildDir) && consider(buildAssets)) return buildAssets;
-  if (environment && !environment->empty() && consider(*environment)) return fs::absolute(*environment);
+  if (environment && !environment->empty() && consider(*environment)) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(*environment, ec);
+    return ec ? fs::path(*environment) : absolute;
+  }
 
   std::string places;
   for (const auto& dir : tried) places += (places.empty() ? "" : ", ") + dir.string();

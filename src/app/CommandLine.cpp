@@ -15,7 +15,8 @@ constexpr const char* kHelpFooter =
     "tree the program was built in (when it runs from that build folder), else $ZANTOR_ASSETS.\n"
     "\n"
     "Data: --data-dir DIR, else $XDG_DATA_HOME/zantor, else ~/.local/share/zantor: the stored\n"
-    "settings (settings.json) and other data. Uninstalling the game leaves them.\n"
+    "settings (settings.json), the log of the last run (zantor.log, the one before as zantor.log.old)\n"
+    "and other data. Uninstalling the game leaves them.\n"
     "\n"
     "Configuration: $XDG_CONFIG_HOME/zantor/config.json, else ~/.config/zantor/config.json, read\n"
     "after a config.json in the data directory, so its values win. With --data-dir only that\n"
@@ -39,7 +40,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   RunOptions& o = out.options;
   CLI::App app{"Zantor: a maze-chase game", "zantor"};
   app.set_version_flag("--version", versionText());
-  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick");
+  app.add_flag("--headless", o.headless, "No window, no audio device; every frame is one 1/60 s tick unless the script's clock says otherwise");
   app.add_option("--scene", o.scene, "Start scene (default: build position 0)")->type_name("NAME");
   app.add_option("--frames", o.frames, "Stop after N frames, exit 0")->type_name("N");
   std::string seedText;
@@ -52,6 +53,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
   app.add_flag("--lockstep", o.lockstep,
                "With --headless, a bot plays: its input from stdin, each frame's record to stdout");
+  app.add_flag("--verbose", o.verbose,
+               "Print every log line on stdout; otherwise the terminal gets warnings and errors only");
   app.footer(kHelpFooter);
   try {
     app.parse(argc, argv);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include <SDL2/SDL_keyboard.h>
@@ -136,6 +139,18 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
     std::string_view event =
         frameEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(frameEnd);
     if (event.find_first_not_of(" \t") == std::string_view::npos) return fail("an event kind must follow the frame");
+    std::istringstream words{std::string(event)};
+    if (std::string kind; (words >> kind) && kind == "clock") {
+      std::string stepText, extra;
+      words >> stepText;
+      if (stepText.empty()) return fail("clock needs a step in seconds (0.0213 or 1/144)");
+      if (words >> extra) return fail("unexpected \"" + extra + "\" after the clock step");
+      std::string stepError;
+      auto step = ClockStep::parse(stepText, stepError);
+      if (!step) return fail(stepError);
+      script.clock.push_back({frame, *step});
+      continue;
+    }
     std::string eventError;
     auto e = parseInputEvent(event, eventError);
     if (!e) return fail(eventError);
@@ -144,7 +159,56 @@ std::optional<InputScript> parseInputScript(const std::string& text, const std::
   }
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });
+  std::stable_sort(script.clock.begin(), script.clock.end(),
+                   [](const ClockChange& l, const ClockChange& r) { return l.frame < r.frame; });
+  // Two lines for one frame: the later one holds, as it would for a held axis.
+  auto kept = std::unique(script.clock.rbegin(), script.clock.rend(),
+                          [](const ClockChange& l, const ClockChange& r) { return l.frame == r.frame; });
+  script.clock.erase(script.clock.begin(), kept.base());
   return script;
+}
+
+std::optional<std::string> readInputScriptFile(const std::filesystem::path& path, std::string& error) {
+  std::string name = path.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "input script " + name + ": cannot read (it is a directory)";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "input script " + name + ": cannot read (" + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[65536];
+  size_t lineStart = 0;
+  int64_t lines = 1;
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    // Every line ended or begun in this chunk; a line still open is checked again with the next.
+    while (true) {
+      size_t at = text.find('\n', lineStart);
+      if ((at == std::string::npos ? text.size() : at) - lineStart > kMostInputScriptLine) {
+        error = "input script " + name + ":" + std::to_string(lines) + ": a line longer than " +
+                std::to_string(kMostInputScriptLine) + " characters";
+        return std::nullopt;
+      }
+      if (at == std::string::npos) break;
+      lineStart = at + 1;
+      ++lines;
+    }
+    if (text.size() > kMostInputScriptBytes) {
+      error = "input script " + name + ": larger than " + std::to_string(kMostInputScriptBytes >> 20) + " MiB";
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    error = "input script " + name + ": cannot read (read error)";
+    return std::nullopt;
+  }
+  return text;
 }
 
 void applyInputEvent(const InputEvent& e, zt::Input& input) {
@@ -175,12 +239,20 @@ bool InputScriptPlayer::finishedAfter(int64_t frame) const {
   return next_ >= script_.events.size() || script_.events.back().frame <= frame;
 }
 
+ClockStep InputScriptPlayer::clockStep(int64_t frame) {
+  while (nextClock_ < script_.clock.size() && script_.clock[nextClock_].frame <= frame)
+    step_ = script_.clock[nextClock_++].step;
+  return step_;
+}
+
 InputRecorder::InputRecorder(uint64_t seed, const std::string& scene) {
   text_ = "# seed " + std::to_string(seed) + "\n# scene " + scene + "\n";
 }
 
-void InputRecorder::capture(int64_t frame, const zt::Input& input) {
+void InputRecorder::capture(int64_t frame, const zt::Input& input, ClockStep step) {
   std::string f = std::to_string(frame);
+  if (step != step_) text_ += f + " clock " + step.text() + "\n";
+  step_ = step;
   for (auto& [name, value] : input.axes()) {
     auto it = axes_.find(name);
     float before = it == axes_.end() ? 0.0f : it->second;

@@ -74,8 +74,9 @@ void Lockstep::afterFrame(zt::Engine& engine) {
   appendTraceFrameRecord(pending_, engine);
   pending_.push_back('\n');
   // The records of a "step K" go out together once its last frame has run: the bot waits for all
-  // of them anyway, and a write per frame would wake it K times for nothing.
-  if (framesLeft_ == 0) send();
+  // of them anyway, and a write per frame would wake it K times for nothing. A long step's go out
+  // whenever a megabyte has gathered, so a "step 99999999999" holds no more than that.
+  if (framesLeft_ == 0 || pending_.size() >= kSendAtBytes) send();
 }
 
 void Lockstep::logLine(int64_t frame, std::string_view line) {

@@ -31,8 +31,8 @@ class Lockstep {
   /// is to end instead: on `quit`, at the end of the input, or once the bot no longer reads.
   /// `stickNames` receives the names of the stick objects given values (checked by the caller).
   bool beforeFrame(zt::Input& input, std::vector<std::string>* stickNames = nullptr);
-  /// After a frame: writes `engine`'s frame record; at the end of a step, flushes the step's
-  /// records to the bot.
+  /// After a frame: writes `engine`'s frame record; at the end of a step, or once a long step's
+  /// records fill the buffer, flushes them to the bot.
   void afterFrame(zt::Engine& engine);
   /// A logged line, written as the trace writes it ({"frame":N,"log":"..."}).
   void logLine(int64_t frame, std::string_view line);
@@ -41,6 +41,9 @@ class Lockstep {
   void reportBadLine(const std::string& what);
   /// Writes the records gathered so far to the bot and flushes them.
   void send();
+
+  /// Records gathered beyond this many bytes are sent even in the middle of a step.
+  static constexpr size_t kSendAtBytes = size_t{1} << 20;
 
   std::istream& in_;
   std::ostream& out_;

@@ -17,6 +17,7 @@ struct RunOptions {
   std::optional<std::string> screenshotFile;  ///< PNG of the last frame, written on exit
   bool debugDraw = false;
   bool lockstep = false;  ///< input lines from stdin before each frame, its trace record to stdout
+  bool verbose = false;   ///< every log line on the terminal, not only the warnings
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help, version, bad usage).

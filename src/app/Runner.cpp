@@ -14,16 +14,20 @@
 
 #include "GameComponents.h"
 #include "app/AssetSearch.h"
+#include "app/GameLoop.h"
 #include "app/InputScript.h"
 #include "app/Lockstep.h"
+#include "app/RunLog.h"
 #include "app/TraceWriter.h"
 #include "app/UserDirs.h"
 #include "app/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
+#include "platform/data/OutputFile.h"
+#include "platform/data/StoredSettings.h"
 #include "platform/video/Renderer.h"
 #include "platform/render/SpriteAssets.h"
-#include "platform/scene/TextFile.h"
 #include "platform/video/Window.h"
 #include "screens/GameOptions.h"
 
@@ -41,21 +45,12 @@ struct StartError {
   int exitCode;
 };
 
-// The input script, when the run plays one, with the seed and scene its header names; or the bot
-// that plays in lock-step over stdin and stdout.
-struct InputSource {
-  std::optional<InputScriptPlayer> player;
-  std::unique_ptr<Lockstep> lockstep;
-  std::optional<uint64_t> seed;
-  std::optional<std::string> scene;
-};
-
 std::optional<StartError> readInputSource(const RunOptions& options, InputSource& source) {
   if (options.lockstep) source.lockstep = std::make_unique<Lockstep>(std::cin, std::cout);
   if (!options.inputFile) return std::nullopt;
   std::string error;
-  auto text = zt::readTextFile(*options.inputFile, error);
-  if (!text) return StartError{"input script " + error, 2};
+  auto text = readInputScriptFile(*options.inputFile, error);
+  if (!text) return StartError{error, 2};
   auto script = parseInputScript(*text, *options.inputFile, error);
   if (!script) return StartError{error, 2};
   source.seed = script->seed;
@@ -102,30 +97,15 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   engineOptions.debugDraw = options.debugDraw;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
-  if (!fs::is_directory(engineOptions.dataDir))
-    return StartError{"the data directory " + engineOptions.dataDir.string() + " cannot be created", 2};
+  std::error_code statusError;
+  if (!fs::is_directory(engineOptions.dataDir, statusError)) {
+    std::error_code why = ec ? ec : statusError;
+    return StartError{"the data directory " + zt::oneLine(engineOptions.dataDir.string()) + " cannot be created" +
+                          (why ? " (" + why.message() + ")" : ""),
+                      1};
+  }
   return std::nullopt;
 }
-
-// Logged lines go to the console (in lock-step, as records among the bot's) and, in order, to the
-// trace; the sinks are taken down with this.
-class LogSinks {
- public:
-  LogSinks(TraceWriter* trace, Lockstep* lockstep, zt::Engine* const& engine) {
-    std::vector<zt::LogSink> sinks;
-    if (lockstep)
-      sinks.push_back(
-          [lockstep, &engine](std::string_view line) { lockstep->logLine(engine ? engine->frame() : 0, line); });
-    else
-      sinks.push_back([](std::string_view line) { std::cout << line << '\n'; });
-    if (trace)
-      sinks.push_back([trace, &engine](std::string_view line) { trace->logLine(engine ? engine->frame() : 0, line); });
-    zt::setLogSinks(std::move(sinks));
-  }
-  ~LogSinks() { zt::setLogSinks({}); }
-  LogSinks(const LogSinks&) = delete;
-  LogSinks& operator=(const LogSinks&) = delete;
-};
 
 // The start scene: the command line's, else the script's, else the build list's first.
 std::optional<StartError> startFirstScene(const RunOptions& options, const InputSource& source, zt::Engine& engine,
@@ -139,49 +119,6 @@ std::optional<StartError> startFirstScene(const RunOptions& options, const Input
   return std::nullopt;
 }
 
-// Runs frames until the frame limit, a quit, the script's or the bot's end or a scene that fails
-// to load; returns the exit code so far.
-int runFrames(const RunOptions& options, zt::Engine& engine, zt::Window* window, InputSource& source,
-              std::optional<InputRecorder>& recorder) {
-  auto last = std::chrono::steady_clock::now();
-  while (true) {
-    int64_t frame = engine.frame();
-    if (options.frames && frame >= *options.frames) return 0;
-    zt::Input& input = engine.input();
-    input.beginFrame();
-    if (window) {
-      // With a script the devices only serve the window itself (closing it, full screen).
-      zt::Input discard;
-      if (!window->pollEvents(source.player ? discard : input)) engine.requestQuit();
-    }
-    std::vector<std::string> sticks;
-    // A script's quit ends the program the way a closed window or the menu's Quit does.
-    if (source.player && source.player->apply(frame, input, &sticks)) engine.requestQuit();
-    if (source.lockstep && !source.lockstep->beforeFrame(input, &sticks)) {
-      // The bot is done before this frame: a replay of the recording ends after the last one run.
-      if (recorder && frame > 0) recorder->captureQuit(frame - 1);
-      return 0;
-    }
-    for (auto& name : sticks)
-      if (!engine.world().find(name)) std::cerr << "input: no object '" << name << "' for stick values\n";
-    double real = zt::GameClock::kStep;
-    if (window) {
-      auto now = std::chrono::steady_clock::now();
-      real = std::chrono::duration<double>(now - last).count();
-      last = now;
-    }
-    engine.runFrame(real);
-    if (engine.sceneError()) {
-      std::cerr << "zantor: " << *engine.sceneError() << "\n";
-      return 1;
-    }
-    if (engine.quitRequested()) {
-      if (recorder) recorder->captureQuit(frame);
-      return 0;
-    }
-  }
-}
-
 // Writes what the run leaves behind (screenshot, recording, the trace's tail); a failure turns a
 // clean exit into 1 and keeps an earlier failure's code.
 int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional<InputRecorder>& recorder,
@@ -193,15 +130,17 @@ int finishRun(const RunOptions& options, zt::Engine& engine, const std::optional
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  if (recorder) {
-    std::ofstream out(*options.recordFile, std::ios::binary | std::ios::trunc);
-    out << recorder->text();
-    if (!out) {
-      std::cerr << "zantor: cannot write the recording " << *options.recordFile << "\n";
-      exitCode = exitCode ? exitCode : 1;
-    }
+  std::string reason;
+  if (recorder && !zt::writeWholeFile(*options.recordFile, recorder->text(), reason)) {
+    std::cerr << "zantor: cannot write the recording " << *options.recordFile << " (" << reason << ")\n";
+    exitCode = exitCode ? exitCode : 1;
   }
-  if (trace) trace->flush();
+  if (trace && !trace->flush()) {
+    std::cerr << "zantor: cannot write the trace " << *options.traceFile << " (" << trace->error() << ")\n";
+    exitCode = exitCode ? exitCode : 1;
+  }
+  // The line saying so is logged by the store.
+  if (!engine.settings().allSaved()) exitCode = exitCode ? exitCode : 1;
   return exitCode;
 }
 
@@ -223,9 +162,10 @@ int runGame(const RunOptions& options) {
   if (auto error = engineOptionsFor(options, source, engineOptions)) return failed(*error);
 
   zt::Engine* enginePtr = nullptr;
-  LogSinks sinks(trace.get(), source.lockstep.get(), enginePtr);
+  RunLog runLog(trace.get(), source.lockstep.get(), enginePtr, options.verbose);
   auto engine = std::make_unique<zt::Engine>(engineOptions, registerGameComponents);
   enginePtr = engine.get();
+  runLog.keepIn(engineOptions.dataDir, engine->settings().ownsDataDir());
   {
     // Bad art stops the start with its one-line error instead of surfacing at the first draw.
     std::string error;
@@ -245,16 +185,19 @@ int runGame(const RunOptions& options) {
   std::string scene;
   if (auto error = startFirstScene(options, source, *engine, scene)) return failed(*error);
 
+  std::string clockError;
+  std::unique_ptr<FrameClock> clock = frameClockFor(window.get(), source, clockError);
+  if (!clock) return failed({clockError, 2});
   std::optional<InputRecorder> recorder;
   if (options.recordFile) recorder.emplace(engineOptions.seed, scene);
+  GameLoop loop(options, *engine, window.get(), source, recorder, *clock);
   engine->onFrameEnd = [&] {
-    if (recorder) recorder->capture(engine->frame(), engine->input());
+    if (recorder) recorder->capture(engine->frame(), engine->input(), loop.step());
     if (trace) trace->frameRecord(*engine);
     if (source.lockstep) source.lockstep->afterFrame(*engine);
     if (windowSettings) windowSettings->update();
-    if (window) window->present(*engine);
   };
-  int exitCode = runFrames(options, *engine, window.get(), source, recorder);
+  int exitCode = runDisplayFrames(loop, *clock);
   exitCode = finishRun(options, *engine, recorder, trace.get(), exitCode);
   engine->onFrameEnd = nullptr;
   if (windowSettings) windowSettings->remember();

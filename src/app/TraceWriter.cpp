@@ -29,20 +29,20 @@ void tidy(JsonLine& json, float v) {
 
 }  // namespace
 
-TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+TraceWriter::TraceWriter(const std::string& path) : out_(path) {}
 
 void TraceWriter::logLine(int64_t frame, std::string_view line) {
   line_.clear();
   appendTraceLogRecord(line_, frame, line);
   line_.push_back('\n');
-  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  out_.append(line_);
 }
 
 void TraceWriter::frameRecord(zt::Engine& engine) {
   line_.clear();
   appendTraceFrameRecord(line_, engine);
   line_.push_back('\n');
-  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  out_.append(line_);
 }
 
 void appendTraceLogRecord(std::string& out, int64_t frame, std::string_view line) {

@@ -2,29 +2,33 @@
 // The trace: JSON Lines, one record per frame after the frame (step 9), and one record per logged
 // line in the order logged.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
+
+#include "platform/data/OutputFile.h"
 
 namespace zt {
 class Engine;
 }
 
-/// Writes trace records to a file.
+/// Writes trace records to a file. A write the disk refuses ends the trace after its last whole
+/// record; `ok()` turns false and `error()` says why.
 class TraceWriter {
  public:
   /// Opens `path` for writing; `ok()` tells whether that worked.
   explicit TraceWriter(const std::string& path);
-  bool ok() const { return static_cast<bool>(out_); }
+  bool ok() const { return out_.ok(); }
+  const std::string& error() const { return out_.error(); }
 
   /// {"frame":N,"log":"..."}
   void logLine(int64_t frame, std::string_view line);
   /// {"frame":N,"time":T,"scene":..,"timeScale":S,"run":{..},"actors":[..],"screens":[..],"texts":{..}}
   void frameRecord(zt::Engine& engine);
-  void flush() { out_.flush(); }
+  /// Writes what is buffered; returns `ok()`.
+  bool flush() { return out_.flush(); }
 
  private:
-  std::ofstream out_;
+  zt::LineFile out_;
   std::string line_;  ///< the record being written, kept so its memory is reused
 };
 

@@ -1,6 +1,7 @@
 #include "app/UserDirs.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,11 @@ fs::path baseDir(const UserDirs::Lookup& lookup, const char* variable, const fs:
 UserDirs UserDirs::from(const Lookup& lookup) {
   UserDirs dirs;
   dirs.data = baseDir(lookup, "XDG_DATA_HOME", fs::path(".local") / "share");
-  if (dirs.data.empty()) dirs.data = fs::current_path() / "zantor-data";
+  if (dirs.data.empty()) {
+    // A working directory that is gone leaves the name relative to wherever it was.
+    std::error_code ec;
+    dirs.data = fs::current_path(ec) / "zantor-data";
+  }
   dirs.config = baseDir(lookup, "XDG_CONFIG_HOME", ".config");
   return dirs;
 }

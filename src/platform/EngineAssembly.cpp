@@ -10,6 +10,7 @@
 
 #include "platform/PlatformComponents.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/data/Config.h"
 #include "platform/data/StoredSettings.h"
@@ -23,31 +24,38 @@ namespace {
 std::vector<std::string> readBuildList(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    log("Scene list " + file.string() + " cannot be read; no scene has a build position");
+    warn("Scene list " + file.string() + " cannot be read; no scene has a build position");
     return {};
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = jsonTooDeepAt(text.str())) {
+    warn("Scene list " + file.string() + " " + jsonTooDeepText(*deep) + "; no scene has a build position");
+    return {};
+  }
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   std::vector<std::string> out;
   if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
     for (auto& s : doc["scenes"]) {
       if (!s.is_string()) {
-        log("Scene list " + file.string() + ": every entry must be a scene name");
+        warn("Scene list " + file.string() + ": every entry must be a scene name");
         return {};
       }
       out.push_back(s.get<std::string>());
     }
     return out;
   }
-  log("Scene list " + file.string() + ": expected {\"scenes\": [names]}");
+  warn("Scene list " + file.string() + ": expected {\"scenes\": [names]}");
   return {};
 }
 
 fs::path freshTempDataDir() {
-  std::string pattern = (fs::temp_directory_path() / "zantor-data-XXXXXX").string();
+  std::error_code ec;
+  fs::path tmp = fs::temp_directory_path(ec);
+  if (ec) tmp = "/tmp";  // TMPDIR names no directory
+  std::string pattern = (tmp / "zantor-data-XXXXXX").string();
   if (char* made = ::mkdtemp(pattern.data())) return made;
-  return fs::temp_directory_path() / "zantor-data";
+  return tmp / "zantor-data";
 }
 }  // namespace
 

@@ -16,8 +16,8 @@ int storedInt(const zt::StoredSettings& settings, const char* key, int low, int 
   int value = settings.getInt(key, fallback);
   if (value >= low && value <= high) return value;
   int kept = value < low ? low : high;
-  zt::log("Stored setting \"" + std::string(key) + "\" is " + std::to_string(value) + ", not " + std::to_string(low) +
-          " to " + std::to_string(high) + "; " + std::to_string(kept) + " is used");
+  zt::warn("Stored setting \"" + std::string(key) + "\" is " + std::to_string(value) + ", not " + std::to_string(low) +
+           " to " + std::to_string(high) + "; " + std::to_string(kept) + " is used");
   return kept;
 }
 
@@ -45,7 +45,7 @@ GameOptions GameOptions::load(const zt::StoredSettings& settings) {
       if (name.empty())
         o.keys.clear(action, slot);
       else if (!o.keys.bind(action, slot, name))
-        zt::log("Stored setting \"" + key + "\" names the key \"" + name + "\", which cannot be bound");
+        zt::warn("Stored setting \"" + key + "\" names the key \"" + name + "\", which cannot be bound");
     }
   return o;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/data/JsonReader.h"
 
 namespace highscore_text {
@@ -54,7 +55,7 @@ class Reader : public zt::JsonHandler {
     offset_ = kHead.size();
   }
 
-  void literal() override { scalar(Scalar::Other); }
+  void literal(std::string_view /*text*/) override { scalar(Scalar::Other); }
   void signedInteger(int64_t v) override {
     bool fits = v >= INT32_MIN && v <= INT32_MAX;
     scalar(fits ? Scalar::Score : Scalar::Other, static_cast<int32_t>(fits ? v : 0));
@@ -63,7 +64,7 @@ class Reader : public zt::JsonHandler {
     bool fits = v <= static_cast<uint64_t>(INT32_MAX);
     scalar(fits ? Scalar::Score : Scalar::Other, static_cast<int32_t>(fits ? v : 0));
   }
-  void otherNumber() override { scalar(Scalar::Other); }
+  void otherNumber(std::string_view /*text*/) override { scalar(Scalar::Other); }
   void string(std::string& v) override { scalar(Scalar::Name, 0, &v); }
   void beginObject() override { open(true); }
   void endObject() override { close(); }
@@ -81,7 +82,8 @@ class Reader : public zt::JsonHandler {
   /// The outcome once the text is read; `valid` tells whether it was valid JSON.
   std::optional<Reading> finish(bool valid, std::string& problem) {
     if (!valid) {
-      problem = "is not valid JSON";
+      std::optional<size_t> deep = zt::jsonTooDeepAt(text_);
+      problem = deep ? zt::jsonTooDeepText(*deep) : "is not valid JSON";
       return std::nullopt;
     }
     if (!topIsObject_) {

@@ -19,7 +19,7 @@ zt::Sequence InGameScreens::AddScore(std::string name, int32_t score) {
   }
   std::string host = config.get("score.addHost");
   if (!isScoreHost(host)) {
-    zt::log("Score not submitted: the setting score.addHost must be host or host:port, not \"" + host + "\"");
+    zt::warn("Score not submitted: the setting score.addHost must be host or host:port, not \"" + host + "\"");
     co_return;
   }
   std::string scoreText = std::to_string(score);

@@ -1,9 +1,16 @@
 #include "screens/MenuCharacter.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+
+namespace {
+// Steps a frame tick takes one by one before it takes the rest at once.
+constexpr int kStepsOneByOne = 16;
+}  // namespace
 
 void MenuCharacter::describe(zt::Fields& f) {
   f.value("speed", speed);
@@ -25,9 +32,17 @@ void MenuCharacter::frameTick() {
   auto* image = get<zt::Image>();
   if (!image || frames.empty() || frameSeconds <= 0) return;
   _shown += dt;
-  while (_shown >= frameSeconds) {
+  // Step by step as the pictures are meant to go; a frame time so short next to the time shown
+  // that taking it off changes nothing (1e-28 s) would never end that loop, so whatever steps
+  // remain after a few are taken at once.
+  for (int i = 0; _shown >= frameSeconds && i < kStepsOneByOne; ++i) {
     _shown -= frameSeconds;
     _frame = (_frame + 1) % frames.size();
+  }
+  if (_shown >= frameSeconds) {
+    double steps = std::floor(static_cast<double>(_shown) / frameSeconds);
+    _frame = (_frame + static_cast<size_t>(std::fmod(steps, static_cast<double>(frames.size())))) % frames.size();
+    _shown = std::fmod(_shown, frameSeconds);
   }
   image->frame = frames[_frame];
 }

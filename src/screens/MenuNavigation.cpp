@@ -7,6 +7,7 @@
 #include "platform/data/LocalTime.h"
 #include "platform/core/Log.h"
 #include "platform/net/OpenUrl.h"
+#include "platform/net/ProjectPage.h"
 #include "platform/sdk/ServiceSystems.h"
 #include "services/CloudInit.h"
 #include "services/UserAvgSession.h"
@@ -50,9 +51,10 @@ void MenuNavigation::LevelSelector() {
 }
 
 void MenuNavigation::SourceCode() {
-  std::string url = zt::Engine::current().config().get("menu.sourceCodeUrl");
+  zt::Engine& engine = zt::Engine::current();
+  std::string url = zt::projectPage(engine.config().get("menu.sourceCodeUrl"), engine.options().assetDir);
   if (url.empty()) {
-    zt::log("No source-code page is configured (menu.sourceCodeUrl)");
+    zt::warn("No source-code page is configured (menu.sourceCodeUrl), and no README is installed to show instead");
     return;
   }
   zt::openUrl(url);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
@@ -28,6 +29,16 @@ std::string rowName(Action action) { return "Key " + std::string(zt::KeyBindings
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
 
 int stepped(int percent, int step) { return std::clamp((percent + step) / 10 * 10, 0, 100); }
+
+// The largest window scale the window's display can hold; every scale when there is no window.
+int largestScale() {
+  const zt::Display* display = zt::display();
+  return display ? std::min(GameOptions::kMaxScale, display->largestWindowScale()) : GameOptions::kMaxScale;
+}
+
+// A scale that is not in effect (one stored on a larger screen): drawn dimmed.
+constexpr zt::Color kShownValue{1, 1, 1, 1};
+constexpr zt::Color kRefusedValue{0.5f, 0.5f, 0.55f, 1};
 
 }  // namespace
 
@@ -90,7 +101,8 @@ void OptionsScreen::Change(const std::string& what) {
   else if (what == "fullScreen")
     o.fullScreen = !o.fullScreen;
   else if (what == "windowScale")
-    o.windowScale = (o.windowScale + 1) % (GameOptions::kMaxScale + 1);
+    // Scales the display cannot hold are passed over, back to FIT, so every one offered resizes.
+    o.windowScale = o.windowScale + 1 > largestScale() ? 0 : o.windowScale + 1;
   else if (what == "reducedFlashing")
     o.reducedFlashing = !o.reducedFlashing;
   else if (what == "colourBlindPalette")
@@ -129,6 +141,10 @@ void OptionsScreen::listen(std::optional<Slot> slot) {
 
 void OptionsScreen::frameTick() {
   if (listening_ && zt::Engine::current().frame() >= listenFrom_) bindHeard();
+  // The window changes under the screen too: F11 switches full screen, another display holds
+  // other scales. The rows show what holds.
+  const GameOptions& o = GameOptions::current();
+  if (o.fullScreen != shownFullScreen_ || largestScale() != shownLargest_) refresh();
 }
 
 void OptionsScreen::bindHeard() {
@@ -158,6 +174,11 @@ void OptionsScreen::refresh() {
   setRowText("Effects/Value", std::to_string(o.effectsVolume) + "%");
   setRowText("Full Screen/Value", onOff(o.fullScreen));
   setRowText("Window Scale/Value", o.windowScale == 0 ? "FIT" : std::to_string(o.windowScale) + "\u00d7");
+  shownFullScreen_ = o.fullScreen;
+  shownLargest_ = largestScale();
+  if (zt::GameObject* value = row("Window Scale/Value"))
+    for (zt::Text* text : value->getInChildren<zt::Text>())
+      text->color = o.windowScale > shownLargest_ ? kRefusedValue : kShownValue;
   setRowText("Reduced Flashing/Value", onOff(o.reducedFlashing));
   setRowText("Colour-Blind Palette/Value", onOff(o.colourBlindPalette));
   setRowText("Larger Text/Value", onOff(o.largerText));

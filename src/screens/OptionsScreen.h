@@ -46,6 +46,9 @@ class OptionsScreen : public zt::Component {
   };
   std::optional<Slot> listening_;
   int64_t listenFrom_ = 0;
+  // What the rows last showed of what can change outside the screen.
+  bool shownFullScreen_ = false;
+  int shownLargest_ = 0;
 
   void listen(std::optional<Slot> slot);
   void bindHeard();

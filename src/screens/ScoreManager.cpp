@@ -106,7 +106,7 @@ void ScoreManager::onCreate() {
   if (listHostProblem(host).empty())
     TopScoresURL = "http://" + host + "/raravovi-score/display.php";
   else
-    zt::log("The setting score.listHost must be host or host:port, not \"" + host + "\"; scores cannot be read");
+    zt::warn("The setting score.listHost must be host or host:port, not \"" + host + "\"; scores cannot be read");
 }
 
 void ScoreManager::onStart() {

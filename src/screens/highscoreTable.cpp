@@ -64,7 +64,7 @@ bool highscoreTable::readStoredTable() {
   }
   // Nothing stored is lost: the unreadable text stays under a key of its own.
   std::string aside = settings.keepAside(kKey);
-  zt::log("Stored \"" + std::string(kKey) + "\" " + problem + "; kept as \"" + aside + "\", starting a new table");
+  zt::warn("Stored \"" + std::string(kKey) + "\" " + problem + "; kept as \"" + aside + "\", starting a new table");
   createStoredTable();
   return true;
 }

@@ -76,7 +76,7 @@ void CloudInit::PostToDatabase(const UserAvgSession& userAvgSession) {
     return;
   }
   if (std::string problem = addressProblem(base); !problem.empty()) {
-    zt::log("Session statistics not posted: the setting cloud.databaseUrl " + problem);
+    zt::warn("Session statistics not posted: the setting cloud.databaseUrl " + problem);
     return;
   }
   // Posted once the games service has answered, so the record carries its values.

@@ -15,8 +15,8 @@ std::optional<int32_t> readStoredNumber(zt::StoredSettings& settings, std::strin
   if (isInteger && value >= lowest && value <= highest) return value;
   std::string aside = settings.keepAside(key);
   std::string shown = isInteger ? std::to_string(value) : zt::quotedText(settings.getString(key), '"');
-  zt::log("Stored \"" + std::string(key) + "\" is " + shown + ", not " + std::string(what) + "; kept as \"" + aside +
-          "\", read as " + std::string(readAs));
+  zt::warn("Stored \"" + std::string(key) + "\" is " + shown + ", not " + std::string(what) + "; kept as \"" + aside +
+           "\", read as " + std::string(readAs));
   settings.deleteKey(key);
   settings.save();
   return std::nullopt;

@@ -4,8 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -20,11 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Runs `args` with stdout and stderr sent to files (and stdin read from one, when named), with
-/// `environment` ("NAME=value") over the inherited variables; returns the exit code, or -1 when it
-/// did not start or end normally.
-int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-                 const fs::path& in = {}, const std::vector<std::string>& environment = {}) {
+/// Starts `args` with stdout and stderr sent to files (and stdin read from one, when named), with
+/// `environment` ("NAME=value") over the inherited variables; returns its process id, or 0 when it
+/// did not start.
+pid_t spawnProgram(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+                   const fs::path& in = {}, const std::vector<std::string>& environment = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -50,13 +54,47 @@ int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, cons
   pid_t pid = 0;
   int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  return started == 0 ? pid : 0;
+}
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+/// Runs `args` as spawnProgram starts it; returns the exit code, or -1 when it did not start or
+/// end normally.
+int spawnAndWait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+                 const fs::path& in = {}, const std::vector<std::string>& environment = {}) {
+  pid_t pid = spawnProgram(args, out, err, in, environment);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (!pid || waitpid(pid, &status, 0) != pid) return -1;
+  return exitCodeOf(status);
 }
 
 }  // namespace
+
+Background::Background(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+                       const std::vector<std::string>& environment)
+    : pid_(spawnProgram(args, out, err, {}, environment)) {}
+
+Background::~Background() {
+  if (pid_) wait(0);
+}
+
+int Background::wait(double seconds) {
+  if (!pid_) return -1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      pid_ = 0;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  pid_ = 0;
+  return exitCodeOf(status);
+}
 
 const nlohmann::json& Result::frame(int64_t n) const {
   static const nlohmann::json none;

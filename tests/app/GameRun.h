@@ -1,6 +1,8 @@
 #pragma once
 // Whole-game runs of the real program: `zantor --headless` in a fresh data directory with an
 // input script and a trace, the trace read back as JSON records.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +36,27 @@ struct Result {
   int64_t logFrame(const std::string& line) const;
   /// The actor record of `name` in a frame record (null json when absent).
   static const nlohmann::json& actor(const nlohmann::json& frame, const std::string& name);
+};
+
+/// A program started in the background, its stdout and stderr going to files, while the test
+/// plays it (a game in a window).
+class Background {
+ public:
+  /// Starts `args` with `environment` ("NAME=value") over the inherited variables.
+  Background(const std::vector<std::string>& args, const std::filesystem::path& out,
+             const std::filesystem::path& err, const std::vector<std::string>& environment);
+  /// Kills it when it still runs.
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  bool started() const { return pid_ != 0; }
+  /// Waits up to `seconds` for it to end: its exit code, or -1 when it did not end normally in
+  /// that time (it is killed then).
+  int wait(double seconds);
+
+ private:
+  pid_t pid_ = 0;
 };
 
 /// A trace file's text as a run's result: `traceText`, and its lines read into `frames` and `logs`

@@ -2,7 +2,10 @@
 // that read back as the same events.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/InputScript.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -55,12 +58,46 @@ TEST(InputScript, MalformedLinesNameTheirLineNumber) {
       {"0 jump\n", "s.txt:1: unknown event \"jump\""},
       {"12\n", "s.txt:1: an event kind must follow the frame"},
       {"# seed 1\n# scene ../../secret\n", "s.txt:2: \"../../secret\" is not a scene name"},
+      // A recorded clock is checked like every other line: no step the clock would not take as it is.
+      {"0 clock 1/144\n9 clock -0.01\n", "s.txt:2: a clock step must be more than 0 seconds, not -0.01"},
+      {"0 clock 0\n", "s.txt:1: a clock step must be more than 0 seconds"},
+      {"0 clock 0/144\n", "s.txt:1: a clock step must be more than 0 seconds"},
+      {"0 clock nan\n", "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"nan\""},
+      {"0 clock inf\n", "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"inf\""},
+      {"0 clock 1e-3\n", "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"1e-3\""},
+      {"0 clock 0x1p-6\n",
+       "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"0x1p-6\""},
+      {"0 clock +0.01\n", "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"+0.01\""},
+      {"0 clock 0.2500001\n", "s.txt:1: a clock step is at most 0.25 seconds, not 0.2500001"},
+      {"0 clock 1/3\n", "s.txt:1: a clock step is at most 0.25 seconds, not 1/3"},
+      {"0 clock 99999999999999999999/1\n",
+       "s.txt:1: a clock step is seconds as a decimal (0.0213) or a fraction (1/144), not \"99999999999999999999/1\""},
+      {"0 clock 1/0\n", "s.txt:1: a clock step cannot divide by 0"},
+      {"0 clock 1/2000000000\n", "s.txt:1: a clock step's fraction has at most 1000000000 parts"},
+      {"0 clock 0.0000000001\n", "s.txt:1: a clock step has at most nine decimals"},
+      {"0 clock\n", "s.txt:1: clock needs a step in seconds (0.0213 or 1/144)"},
+      {"0 clock 1/144 fast\n", "s.txt:1: unexpected \"fast\" after the clock step"},
   };
   for (auto& c : cases) {
     std::string error;
     EXPECT_FALSE(parseInputScript(c.text, "s.txt", error)) << c.text;
     EXPECT_EQ(error, std::string("input script ") + c.expected);
   }
+}
+
+TEST(InputScript, ClockLinesGiveEachFrameItsStepFromThatFrameOn) {
+  std::string error;
+  auto script = parseInputScript("# scene game\n4 clock 1/144\n0 axis Horizontal 1\n7 clock 0.05\n7 clock 1/72\n"
+                                 "9 clock 1/60\n",
+                                 "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->events.size(), 1u) << "clock lines are not input events";
+  InputScriptPlayer player(*script);
+  EXPECT_TRUE(player.hasClock());
+  const ClockStep expected[] = {{1, 60}, {1, 60}, {1, 60}, {1, 60}, {1, 144}, {1, 144},
+                                {1, 144}, {1, 72}, {1, 72},  {1, 60}, {1, 60}};
+  for (int64_t frame = 0; frame < 11; ++frame) EXPECT_EQ(player.clockStep(frame), expected[frame]) << frame;
+  EXPECT_FALSE(InputScriptPlayer(*parseInputScript("0 key Z\n", "s.txt", error)).hasClock());
 }
 
 TEST(InputScript, PlaybackHoldsAxesAndFiresEventsInTheirFrame) {
@@ -112,6 +149,53 @@ TEST(InputScript, RecordingReadsBackAsTheSameInput) {
   EXPECT_TRUE(replay.interrupted());
   EXPECT_EQ(script->events[3].x, 0.3f);
   EXPECT_EQ(script->events[3].y, -0.7f);
+}
+
+TEST(InputScript, ARecordingKeepsEachRunOfEqualStepsInOneLine) {
+  InputRecorder recorder(7, "game");
+  zt::Input input;
+  // A 144 Hz display with one missed refresh, then a headless-like stretch.
+  std::vector<ClockStep> steps(5, ClockStep(1, 144));
+  steps.push_back(ClockStep(2, 144));
+  steps.insert(steps.end(), 3, ClockStep(1, 144));
+  steps.insert(steps.end(), 2, ClockStep());
+  for (size_t frame = 0; frame < steps.size(); ++frame) recorder.capture(static_cast<int64_t>(frame), input, steps[frame]);
+  EXPECT_EQ(recorder.text(), "# seed 7\n# scene game\n0 clock 1/144\n5 clock 1/72\n6 clock 1/144\n9 clock 1/60\n");
+  std::string error;
+  auto script = parseInputScript(recorder.text(), "rec.txt", error);
+  ASSERT_TRUE(script) << error;
+  InputScriptPlayer player(*script);
+  for (size_t frame = 0; frame < steps.size(); ++frame)
+    EXPECT_EQ(player.clockStep(static_cast<int64_t>(frame)), steps[frame]) << frame;
+}
+
+TEST(InputScript, AFileThatNeverEndsOrHasAnEndlessLineIsRefusedInOneLine) {
+  std::string error;
+  EXPECT_FALSE(readInputScriptFile("/dev/zero", error));
+  EXPECT_EQ(error, "input script /dev/zero:1: a line longer than 4096 characters");
+
+  zt::test::TempDir dir;
+  std::ofstream(dir.path() / "long.txt") << "# scene game\n0 key Z\n0 text " << std::string(5000, 'a') << "\n";
+  EXPECT_FALSE(readInputScriptFile(dir.path() / "long.txt", error));
+  EXPECT_EQ(error, "input script " + (dir.path() / "long.txt").string() + ":3: a line longer than 4096 characters");
+
+  {
+    std::ofstream big(dir.path() / "big.txt");
+    std::string lines;
+    for (int i = 0; i < 65536; ++i) lines += "0 key Z\n";
+    for (size_t written = 0; written <= kMostInputScriptBytes; written += lines.size()) big << lines;
+  }
+  EXPECT_FALSE(readInputScriptFile(dir.path() / "big.txt", error));
+  EXPECT_EQ(error, "input script " + (dir.path() / "big.txt").string() + ": larger than 64 MiB");
+
+  std::ofstream(dir.path() / "ok.txt") << std::string(kMostInputScriptLine - 8, '#') << "\n0 key Z";
+  auto text = readInputScriptFile(dir.path() / "ok.txt", error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(text->size(), kMostInputScriptLine - 8 + 8);
+  EXPECT_FALSE(readInputScriptFile(dir.path(), error));
+  EXPECT_EQ(error, "input script " + dir.path().string() + ": cannot read (it is a directory)");
+  EXPECT_FALSE(readInputScriptFile(dir.path() / "missing.txt", error));
+  EXPECT_EQ(error, "input script " + (dir.path() / "missing.txt").string() + ": cannot read (No such file or directory)");
 }
 
 }  // namespace

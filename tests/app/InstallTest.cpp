@@ -14,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileText.h"
 #include "support/PngFile.h"
+#include "support/RequiredTool.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -21,14 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using zt::test::ChildSetup;
 using zt::test::readFile;
+using zt::test::requiredTool;
 using zt::test::runChild;
-
-/// The program `name`, which scripts/install-deps.sh installs; fails the test when it is missing.
-fs::path requiredTool(const std::string& name) {
-  fs::path tool = zt::test::programOnPath(name);
-  EXPECT_FALSE(tool.empty()) << name << " is missing: scripts/install-deps.sh installs it";
-  return tool;
-}
 
 /// One component of this build installed under DESTDIR with the prefix /usr.
 class Installed {
@@ -65,7 +60,7 @@ TEST(InstalledGame, RunsHeadlessFromAnyFolderOnItsOwnAssets) {
   EXPECT_FALSE(fs::exists(install.usr("share/zantor/solutions"))) << "the tests' replays are not installed";
   // The same program away from its share folder: only ZANTOR_ASSETS can help it then.
   fs::create_directories(install.at("loose/bin"));
-  fs::create_hard_link(install.usr("bin/zantor"), install.at("loose/bin/zantor"));
+  fs::create_hard_link(install.usr("games/zantor"), install.at("loose/bin/zantor"));
 
   struct Case {
     const char* what;
@@ -75,8 +70,8 @@ TEST(InstalledGame, RunsHeadlessFromAnyFolderOnItsOwnAssets) {
     std::string stderrStart;
   };
   const Case cases[] = {
-      {"installed", install.usr("bin/zantor"), std::nullopt, 0, ""},
-      {"installed, ZANTOR_ASSETS naming an empty folder", install.usr("bin/zantor"), install.at("home").string(), 0,
+      {"installed", install.usr("games/zantor"), std::nullopt, 0, ""},
+      {"installed, ZANTOR_ASSETS naming an empty folder", install.usr("games/zantor"), install.at("home").string(), 0,
        ""},
       {"moved away, no ZANTOR_ASSETS", install.at("loose/bin/zantor"), std::nullopt, 1,
        "zantor: no game assets found: no scenes/build.json in " + install.at("loose/share/zantor").string()},
@@ -109,8 +104,9 @@ TEST(InstalledGame, ReadsTheConfigFolderAfterTheDataFolder) {
   std::ofstream(install.at("home/.config/zantor/config.json"))
       << R"({"menu.sourceCodeUrl": "https://new.example.org/"})";
   std::ofstream(install.at("click.txt")) << "# scene menu\n5 click Menu Canvas/Buttons/Source Code\n10 quit\n";
-  auto run =
-      runChild({install.usr("bin/zantor").string(), "--headless", "--input", install.at("click.txt").string()}, setup);
+  auto run = runChild(
+      {install.usr("games/zantor").string(), "--headless", "--verbose", "--input", install.at("click.txt").string()},
+      setup);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("https://new.example.org/"), std::string::npos) << run.out << run.err;
   EXPECT_EQ(run.out.find("https://old.example.org/"), std::string::npos) << run.out;
@@ -160,24 +156,41 @@ TEST(InstalledGame, IconsAtEveryHicolorSizeAndScalable) {
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
 }
 
-TEST(InstalledGame, TheManPageHoldsTheHelpAndTheControls) {
-  Installed install("zantor");
-  fs::path page = install.usr("share/man/man6/zantor.6.gz");
-  ASSERT_TRUE(fs::is_regular_file(page));
+// The man page at `page` as man shows it, one space between words as the help has them (the page
+// is justified); rendering it must give no warning.
+std::string manPageText(const fs::path& page) {
+  EXPECT_TRUE(fs::is_regular_file(page)) << page;
   ChildSetup setup;
   setup.env = {{"MANWIDTH", "100"}, {"MAN_KEEP_FORMATTING", std::nullopt}};
   auto man = runChild({requiredTool("man").string(), "--warnings", "-P", "cat", "-l", page.string()}, setup);
   EXPECT_EQ(man.exitCode, 0) << man.err;
   EXPECT_EQ(man.err, "") << "groff warnings";
-  // Justified text: one space between words, as the help has it.
-  std::string text = std::regex_replace(man.out, std::regex("\\s+"), " ");
-  auto help = runChild({install.usr("bin/zantor").string(), "--help"});
+  return std::regex_replace(man.out, std::regex("\\s+"), " ");
+}
+
+TEST(InstalledGame, TheManPageHoldsTheHelpAndTheControls) {
+  Installed install("zantor");
+  const std::string text = manPageText(install.usr("share/man/man6/zantor.6.gz"));
+  auto help = runChild({install.usr("games/zantor").string(), "--help"});
   for (const char* option : {"--headless", "--scene NAME", "--data-dir DIR", "--screenshot FILE", "--debug-draw"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   for (const char* expected : {"CONTROLS", "arrows or WASD", "F11", "ASSETS", "ZANTOR_ASSETS", "CONFIGURATION",
                                "EXIT STATUS", "share/doc/zantor"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST(InstalledScoreServer, TheManPageHoldsTheHelp) {
+  Installed install("zantor-score-server");
+  const std::string text = manPageText(install.usr("share/man/man8/zantor-score-server.8.gz"));
+  auto help = runChild({install.usr("bin/zantor-score-server").string(), "--help"});
+  for (const char* option : {"--port PORT", "--db FILE", "--secret-file FILE", "--max-connections-per-client N",
+                             "--trusted-proxy ADDRESS", "--forwarded-header NAME"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
+  for (const char* expected : {"ROUTES", "SECRET", "PROXIES", "LOG", "EXIT STATUS", "/etc/zantor-score-server/secret"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
@@ -219,14 +232,16 @@ TEST(InstalledScoreServer, ItsUnitServesOnLoopbackWhereTheGameLooks) {
   EXPECT_EQ(running.stop(), 0) << running.errText();
   EXPECT_TRUE(fs::is_regular_file(server.at("state/zantor-score-server/scores.db")));
 
-  fs::path analyze = zt::test::programOnPath("systemd-analyze");
-  if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed; the unit's syntax is unchecked";
+  fs::path analyze = requiredTool("systemd-analyze");
   // The unit as installed, its program at the path where this test installed it.
   fs::path check = server.at("check/zantor-score-server.service");
   fs::create_directories(check.parent_path());
   std::ofstream(check) << std::regex_replace(unit, std::regex("/usr/bin/zantor-score-server"),
                                              server.usr("bin/zantor-score-server").string());
-  auto verified = runChild({analyze.string(), "verify", check.string()});
+  // verify looks for the unit's Documentation= man page.
+  ChildSetup withPages;
+  withPages.env = {{"MANPATH", server.usr("share/man").string()}};
+  auto verified = runChild({analyze.string(), "verify", check.string()}, withPages);
   EXPECT_EQ(verified.exitCode, 0) << verified.err;
   EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has remarks";
 }

@@ -110,6 +110,25 @@ TEST(Lockstep, AnswersBeforeItReadsTheNextLine) {
   EXPECT_NE(readFile(dir.path() / "rec.txt").find("19 quit\n"), std::string::npos);
 }
 
+// A step far longer than any run sends its records as they gather, a megabyte at a time, rather
+// than holding them all until it ends.
+TEST(Lockstep, ALongStepSendsItsRecordsBeforeItEnds) {
+  zt::test::TempDir dir;
+  std::vector<std::string> args = lockstepArgs(dir);
+  args.insert(args.end(), {"--frames", "20000"});
+  zt::test::PipedProcess game(args);
+  ASSERT_TRUE(game.send("step 99999999999\n"));
+  ASSERT_TRUE(readUntilFrame(game, 0));
+  // Reading stops here, which ends the run at its next write.
+  game.closeOutput();
+  EXPECT_EQ(game.wait(), 0);
+  std::string recording = readFile(dir.path() / "rec.txt");
+  size_t quit = recording.rfind(" quit\n");
+  ASSERT_NE(quit, std::string::npos) << recording;
+  int64_t lastFrame = std::stoll(recording.substr(recording.rfind('\n', quit) + 1));
+  EXPECT_LT(lastFrame, 5000) << "the records were held until the run ended";
+}
+
 TEST(Lockstep, ABotThatStopsReadingEndsTheRunAndKeepsItsRecording) {
   zt::test::TempDir dir;
   zt::test::PipedProcess game(lockstepArgs(dir));

@@ -17,13 +17,14 @@ TEST(WindowRun, WithoutASoundDeviceOneLineSaysSoAndNothingElseComplains) {
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.stderrText.find("ALSA lib"), std::string::npos) << r.stderrText;
   int noSound = 0;
-  std::istringstream lines(r.stdoutText);
+  // A warning: on stderr, where the terminal gets it without --verbose.
+  std::istringstream lines(r.stderrText);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("No sound: ", 0) == 0) ++noSound;
   // A machine with a working card plays instead: then there is no line at all.
-  EXPECT_LE(noSound, 1) << r.stdoutText;
+  EXPECT_LE(noSound, 1) << r.stderrText;
   if (!std::filesystem::exists("/dev/snd")) {
-    EXPECT_EQ(noSound, 1) << r.stdoutText;
+    EXPECT_EQ(noSound, 1) << r.stderrText;
   }
 }
 

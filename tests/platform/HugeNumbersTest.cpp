@@ -1,5 +1,6 @@
 // A number beyond the double range ("1e999") is a fault in whatever file holds it, answered by
-// each reader's usual one-line error, never an uncaught exception.
+// each reader's usual one-line error, never an uncaught exception; in the stored settings it costs
+// only the value that holds it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,12 +44,14 @@ TEST(HugeNumbers, DataFilesAreSkippedOrKeptAsideWithOneLine) {
     EXPECT_EQ(config.get("score.listHost"), "h");
     EXPECT_EQ(logs.lines.size(), 1u);
   }
-  writeFile(dir.path() / "settings.json", R"({"LevelsUnlocked": 1e999})");
+  writeFile(dir.path() / "settings.json", R"({"LevelsUnlocked": 1e999, "highscoreTable": "t"})");
   zt::test::LogCapture logs;
   zt::StoredSettings settings(dir.path());
   EXPECT_FALSE(settings.hasKey("LevelsUnlocked"));
+  EXPECT_EQ(settings.getString("LevelsUnlocked.unreadable-1"), "1e999");
+  EXPECT_EQ(settings.getString("highscoreTable"), "t");
   ASSERT_EQ(logs.lines.size(), 1u);
-  EXPECT_NE(logs.lines[0].find("is not valid JSON; kept as"), std::string::npos) << logs.lines[0];
+  EXPECT_NE(logs.lines[0].find("kept as \"LevelsUnlocked.unreadable-1\""), std::string::npos) << logs.lines[0];
 }
 
 TEST(HugeNumbers, TheBuildListIsIgnoredWithOneLine) {
@@ -70,8 +73,8 @@ TEST(HugeNumbers, TheStoredTableAndTheScoreListReadThemAsFaults) {
   zt::storedSettings().setString("highscoreTable", R"({"highscoreEntryList":[{"score":1e999,"name":"x"}]})");
   t.start("tables");
   EXPECT_TRUE(
-      t.logs.has("Stored \"highscoreTable\" is not valid JSON; kept as \"highscoreTable.unreadable-1\", "
-                 "starting a new table"));
+      t.logs.has("Stored \"highscoreTable\" has a row (1) without a 32-bit whole \"score\" and a text \"name\"; "
+                 "kept as \"highscoreTable.unreadable-1\", starting a new table"));
   EXPECT_EQ(zt::find("Game Manager")->get<highscoreTable>()->highest(), 0);
 
   ScoreManager::ListReading reading = ScoreManager::readList("ann\t1e999\n");

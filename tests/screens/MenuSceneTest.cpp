@@ -21,9 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The game's assets with a one-object "game" scene, so leaving the menu needs no maze.
+/// The game's assets with a one-object "game" scene, so leaving the menu needs no maze. They are laid
+/// out as installed, in share/zantor, with nothing in share/doc/zantor.
 struct MenuAssets {
-  MenuAssets() {
+  MenuAssets() : dir{root.path() / "share" / "zantor"} {
+    fs::create_directories(dir.path());
     fs::path real = ZANTOR_ASSET_DIR;
     for (const auto& entry : fs::directory_iterator(real))
       if (entry.path().filename() != "scenes")
@@ -34,7 +36,13 @@ struct MenuAssets {
     std::ofstream(dir.path() / "scenes" / "game.json") << R"({"objects": [{"name": "Maze"}]})";
     std::ofstream(dir.path() / "scenes" / "level1.json") << R"({"objects": [{"name": "Level"}]})";
   }
-  test::TempDir dir;
+  /// The installed assets' folder.
+  struct Folder {
+    fs::path where;
+    const fs::path& path() const { return where; }
+  };
+  test::TempDir root;
+  Folder dir;
 };
 
 class MenuScene : public ::testing::Test {
@@ -154,6 +162,33 @@ TEST_F(MenuScene, SourceCodeOpensTheConfiguredPageOnlyInAWindow) {
   Engine::current().input().click("Menu Canvas/Buttons/Source Code");
   t->frames(1);
   EXPECT_TRUE(t->logs.has("Headless run: not opening https://example.org/zantor"));
+}
+
+// With no page configured the button opens the README installed with the game, else its LICENSE,
+// and says so when there is neither.
+TEST_F(MenuScene, SourceCodeWithNoPageConfiguredOpensTheInstalledReadme) {
+  const fs::path doc = assets.root.path() / "share" / "doc" / "zantor";
+  fs::create_directories(doc);
+  const std::pair<const char*, std::string> cases[] = {
+      {"LICENSE", "Headless run: not opening file://" + (doc / "LICENSE").string()},
+      {"README.md", "Headless run: not opening file://" + (doc / "README.md").string()},
+  };
+  for (const auto& [file, line] : cases) {
+    std::ofstream(doc / file) << "text";
+    t.reset();
+    boot();
+    Engine::current().input().click("Menu Canvas/Buttons/Source Code");
+    t->frames(1);
+    EXPECT_TRUE(t->logs.has(line)) << line;
+  }
+  fs::remove_all(doc);
+  t.reset();
+  boot();
+  Engine::current().input().click("Menu Canvas/Buttons/Source Code");
+  t->frames(1);
+  EXPECT_TRUE(
+      t->logs.has("No source-code page is configured (menu.sourceCodeUrl), and no README is installed to show "
+                  "instead"));
 }
 
 TEST_F(MenuScene, QuitPostsTheSessionRecordLogsOutAndEndsAtOnce) {

@@ -2,6 +2,8 @@
 // interstitial loaded once and shown only on request, and the requests' settings checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdk/AdService.h"
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
@@ -31,7 +33,8 @@ TEST(AdManager, BannerFailingTwiceIsRequestedThreeTimesAndShownWhenTheThirdLoads
   s.t.frames(1);
   GameObject* banner = find("Ad Banner");
   ASSERT_NE(banner, nullptr);
-  EXPECT_EQ(banner->getInChildren<Text>().front()->text(), "Test Ad: Zantor: chase, eat, escape");
+  // The stand-in's adverts are the game's own, in turn: the third is the third promotion.
+  EXPECT_EQ(banner->getInChildren<Text>().front()->text(), "Set your keys and volumes under OPTIONS");
   s.t.frames(5);
   EXPECT_EQ(localAds().loadsRequested(AdFormat::Banner), 3);
 }
@@ -47,6 +50,11 @@ TEST(AdManager, InterstitialShowsOnlyOnceLoadedAndOnlyOnce) {
   s.ads->showInterstitial();
   ASSERT_NE(find("Ad Interstitial"), nullptr);
   EXPECT_TRUE(s.t.logs.has("HandleAdOpened event received"));
+  std::vector<std::string> shown;
+  for (Text* text : find("Ad Interstitial")->getInChildren<Text>()) shown.push_back(text->text());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Zantor\nSix story levels await\nPress STORY on the menu"),
+            shown.end());
+  for (const std::string& text : shown) EXPECT_EQ(text.find("Test"), std::string::npos) << text;
 
   Engine::current().input().click("Ad Interstitial/Close");
   s.t.frames(1);

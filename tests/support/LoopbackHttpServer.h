@@ -14,7 +14,8 @@
 
 namespace httptest {
 
-/// An in-process HTTP server on 127.0.0.1; add routes with server(), then start().
+/// An in-process HTTP server on a loopback address (127.0.0.1 unless told); add routes with
+/// server(), then start().
 class LoopbackHttpServer {
  public:
   // Without this, httplib's separate writes of head and body meet delayed ACKs on loopback.
@@ -30,14 +31,14 @@ class LoopbackHttpServer {
   /// The server, for adding routes before start().
   httplib::Server& server() { return http_; }
 
-  /// Binds a free port and serves in a thread; returns the base address "http://127.0.0.1:PORT".
-  std::string start() {
-    port_ = http_.bind_to_any_port("127.0.0.1");
+  /// Binds a free port of `host` and serves in a thread; returns the base address "http://HOST:PORT".
+  std::string start(const std::string& host = "127.0.0.1") {
+    port_ = http_.bind_to_any_port(host);
     thread_ = std::thread([this] {
       http_.listen_after_bind();
       finished_ = true;
     });
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return "http://" + host + ":" + std::to_string(port_);
   }
 
   /// The bound port, after start().

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,22 +148,58 @@ TEST_F(ScoreServerLimits, ConnectionsPerClientAddressAreCapped) {
   start(limits);
   std::vector<int> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(connectTo(port_));
-  // Accepted in order: once a fifth is refused, the four are held.
-  int fifth = connectTo(port_);
+  // The address is at its cap: a fifth connection takes the place of the one that has waited
+  // longest for a request, and is served.
+  EXPECT_EQ(listStatus(), 200);
+  EXPECT_TRUE(closedByServer(idle.front()));
+  for (size_t i = 1; i < idle.size(); ++i) {
+    ASSERT_TRUE(sendAll(idle[i], kList));
+    EXPECT_EQ(statusOf(readAnswer(idle[i])), 200) << "connection " << i;
+  }
+  for (int fd : idle) close(fd);
+}
+
+TEST(HttpServerCap, ConnectionsBeingServedAreNeverDisplaced) {
+  // A handler that holds every request until told to go on.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool go = false;
+  ServerLimits limits;
+  limits.maxConnectionsPerClient = 4;
+  limits.workers = 4;
+  scoreserver::HttpServer server(
+      [&](const scoreserver::Request&) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return go; });
+        return scoreserver::Response{200, "done\n", {}};
+      },
+      limits);
+  const int port = server.bind("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.run(); });
+  std::vector<int> busy;
+  for (int i = 0; i < 4; ++i) {
+    busy.push_back(connectTo(port));
+    ASSERT_TRUE(sendAll(busy.back(), kList));
+  }
+  std::this_thread::sleep_for(100ms);
+  // All four are being served: a fifth is refused, and the four keep their answers.
+  int fifth = connectTo(port);
   std::string refused = readAnswer(fifth);
   EXPECT_EQ(statusOf(refused), 429) << refused;
+  EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos) << refused;
   close(fifth);
-  EXPECT_EQ(listStatus("127.0.0.2"), 200);  // another address is not held back
-  close(idle.back());
-  idle.pop_back();
-  // The server notices the close on its next turn; the next connection from here is taken.
-  int status = 0;
-  for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
-    status = listStatus();
-    if (status != 200) std::this_thread::sleep_for(10ms);
+  {
+    std::lock_guard lock(mutex);
+    go = true;
   }
-  EXPECT_EQ(status, 200);
-  for (int fd : idle) close(fd);
+  released.notify_all();
+  for (int fd : busy) {
+    EXPECT_EQ(statusOf(readAnswer(fd)), 200);
+    close(fd);
+  }
+  server.stop();
+  serving.join();
 }
 
 TEST_F(ScoreServerLimits, KeepAliveIsBoundedInRequestsAndIdleTime) {

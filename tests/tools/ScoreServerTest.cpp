@@ -3,22 +3,26 @@
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "platform/net/Md5.h"
+#include "support/RawHttp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -183,6 +187,20 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
       hashed("cut%e2%98", "cut\xe2\x98", "1"),
       hashed("overlong%c0%af", "overlong\xc0\xaf", "1"),
       hashed("surrogate%ed%a0%80", "surrogate\xed\xa0\x80", "1"),
+      // Control characters beyond ASCII's (C1) and DEL are control characters all the same.
+      hashed("nel%c2%85", "nel\xc2\x85", "1"),
+      hashed("apc%c2%9f", "apc\xc2\x9f", "1"),
+      hashed("del%7f", "del\x7f", "1"),
+      // Bidirectional overrides, embeddings, isolates and marks show a name (and the rows after
+      // it) in another order than it is written: "\u202egnp.exe" reads as "exe.png".
+      hashed("%e2%80%aegnp.exe", "\xe2\x80\xaegnp.exe", "1"),
+      hashed("lre%e2%80%aa", "lre\xe2\x80\xaa", "1"),
+      hashed("pdf%e2%80%ac", "pdf\xe2\x80\xac", "1"),
+      hashed("lri%e2%81%a6", "lri\xe2\x81\xa6", "1"),
+      hashed("pdi%e2%81%a9", "pdi\xe2\x81\xa9", "1"),
+      hashed("lrm%e2%80%8e", "lrm\xe2\x80\x8e", "1"),
+      hashed("rlm%e2%80%8f", "rlm\xe2\x80\x8f", "1"),
+      hashed("alm%d8%9c", "alm\xd8\x9c", "1"),
       hashed("a", "a", "5") + "&name=b",
   };
   for (const auto& pathAndQuery : cases) {
@@ -194,7 +212,7 @@ TEST_F(ScoreServerTest, MalformedSubmissionsAreBadRequestsAndStoreNothing) {
 
 TEST_F(ScoreServerTest, EscapedNamesRoundTrip) {
   const std::string names[] = {
-      "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces",
+      "Pac Man", "a+b", "100%", "x&score=999999", "%41 stays", "=?#/ \\\"'`", "ünï ☃", "  two  spaces", "שלום", "مرحبا",
   };
   int score = 1000;
   for (const auto& name : names) {
@@ -302,6 +320,36 @@ int exitCodeOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The exit code of `pid` once it ends within `limit`; otherwise it is killed and -1 returned.
+int exitCodeWithin(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What `fd` gives within `limit`, until `wanted` is in it or it ends.
+std::string readUntil(int fd, const std::string& wanted, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string text;
+  char buffer[4096];
+  while (text.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) != 1) continue;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
 class ScoreServerProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -365,6 +413,8 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "65536", "--db", db, "--secret-file", secret}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "--verbose"}, 2},
       {{"--port", "0", "--db", db, "--secret-file", secret, "stray"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--trusted-proxy", "proxy.example.org"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--forwarded-header", "Via"}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("missing")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("empty")}, 2},
       {{"--port", "0", "--db", db, "--secret-file", at("blank")}, 2},
@@ -386,6 +436,48 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
     EXPECT_EQ(err.find(kSecret), std::string::npos) << shown;
   }
   EXPECT_EQ(fileText(at("junk.db")), std::string(2048, 'j'));
+}
+
+TEST_F(ScoreServerProgram, AStdoutNobodyReadsDoesNotStopServing) {
+  const std::vector<std::string> args{"--port", "0", "--db", at("scores.db"), "--secret-file", at("secret")};
+  enum class Reader { Late, Never, Gone };
+  for (const Reader reader : {Reader::Late, Reader::Never, Reader::Gone}) {
+    SCOPED_TRACE(reader == Reader::Late    ? "the log is read late"
+                 : reader == Reader::Never ? "nobody reads the log"
+                                           : "the log's reader is gone");
+    Spawned server = spawnServer(args, at("stderr"));
+    ASSERT_GT(server.pid, 0);
+    std::smatch match;
+    const std::string first = readLine(server.stdoutFd);
+    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << first;
+    const int port = std::stoi(match[1].str());
+    // The smallest pipe there is: about a hundred request lines fill it.
+    fcntl(server.stdoutFd, F_SETPIPE_SZ, 4096);
+    if (reader == Reader::Gone) close(server.stdoutFd);
+
+    // A hundred kept-alive connections of a hundred requests each: far more lines than the pipe
+    // holds, and more than the server keeps for it (256 KiB).
+    int answered = 0;
+    for (int connection = 0; connection < 100 && answered == 100 * connection; ++connection) {
+      int fd = rawhttp::connectFrom(port, "127.0.0.1", std::chrono::seconds(3));
+      for (int i = 0; i < 100 && fd >= 0 && rawhttp::sendAll(fd, rawhttp::kListRequest) &&
+                      rawhttp::statusOf(rawhttp::readAnswer(fd)) == 200;
+           ++i)
+        ++answered;
+      if (fd >= 0) close(fd);
+    }
+    EXPECT_EQ(answered, 10000) << "the server stopped answering";
+    if (reader == Reader::Late) {
+      // Once read, the log goes on and says how many lines it had to leave out.
+      const std::string rest = readUntil(server.stdoutFd, " log lines dropped", std::chrono::seconds(10));
+      EXPECT_TRUE(std::regex_search(rest, std::regex("\n[1-9][0-9]* log lines dropped"))) << rest.substr(0, 400);
+    }
+    // A log still stuck does not keep the server from ending.
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(server.pid, std::chrono::seconds(10)), 0);
+    if (reader != Reader::Gone) close(server.stdoutFd);
+    EXPECT_EQ(fileText(at("stderr")), "");
+  }
 }
 
 }  // namespace

@@ -68,6 +68,25 @@ std::optional<double> difference(std::optional<double> a, std::optional<double> 
   return *a - *b;
 }
 
+/// A figure whose limit is a share of an anchor measured in the same run, so a slower or busier
+/// machine moves the limit with the figure: at most `anchor` × `times` (or ÷ `share` when that
+/// reads better). The target names the anchor and, when it was measured, the limit it gives.
+struct Anchor {
+  std::string name;  ///< "plain A*"
+  std::optional<double> microseconds;
+};
+
+Row relative(std::string figure, std::optional<double> value, const Anchor& anchor, double times,
+             const std::function<std::string(double)>& show, bool asShare = false) {
+  std::string rule =
+      asShare ? "<= " + anchor.name + " / " + fixed(1 / times, 0) : "<= " + fixed(times, 0) + " x " + anchor.name;
+  if (!anchor.microseconds)
+    return Row{std::move(figure), rule, value ? show(*value) : "not measured", Row::Verdict::Unknown};
+  double limit = *anchor.microseconds * times;
+  Row row = compare(std::move(figure), rule + " (" + show(limit) + ")", value, limit, show);
+  return row;
+}
+
 }  // namespace
 
 bool Results::add(const nlohmann::json& output, std::string& error) {
@@ -107,12 +126,37 @@ std::optional<double> Results::counter(const std::string& runName, const std::st
 
 std::vector<Row> rows(const Results& r) {
   std::vector<Row> out;
+  // The anchors: plain work whose cost is the machine's, not the game's. Each speed target below
+  // is a share of one of them, as it was set on the machine of docs/performance.md.
+  const Anchor search{"plain A*", r.microseconds("BM_SearchCornerToCorner/plain/0")};
+  const Anchor fill{"memset", r.microseconds("BM_FrameBufferMemset/1280/720")};
+  const Anchor copy{"text copy", r.microseconds("BM_CopyStoredText/100000")};
+  for (auto [figure, anchor] : {std::pair{"anchor: one plain A* search, 256 x 256, 4 neighbours", &search},
+                                std::pair{"anchor: memset of a 1280 x 720 frame buffer", &fill},
+                                std::pair{"anchor: copying the text of 100,000 stored rows", &copy}})
+    out.push_back(Row{figure, "(" + anchor->name + ")",
+                      anchor->microseconds ? micro(*anchor->microseconds) : "not measured", Row::Verdict::None});
+
+  for (auto [figure, arg] : {std::pair{"one search corner to corner, 4 neighbours", "0"},
+                             std::pair{"one search corner to corner, with diagonals", "1"}}) {
+    auto fast = r.microseconds(std::string("BM_SearchCornerToCorner/fast/") + arg);
+    auto plain = r.microseconds(std::string("BM_SearchCornerToCorner/plain/") + arg);
+    Row row{figure, ">= 20 x faster than plain", "not measured", Row::Verdict::Unknown};
+    if (fast && plain && *fast > 0) {
+      row.measured = micro(*fast) + ": " + fixed(*plain / *fast, 0) + " x";
+      row.verdict = *plain >= 20 * *fast ? Row::Verdict::Met : Row::Verdict::Missed;
+    }
+    out.push_back(row);
+  }
   out.push_back(
-      compare("classic frame, all actors moving", "<= 10 us", r.microseconds("BM_GameSceneFrameAllMoving"), 10, micro));
-  out.push_back(compare("the same with the trace written", "<= 20 us",
-                        r.microseconds("BM_GameSceneFrameAllMovingTraced"), 20, micro));
-  out.push_back(
-      compare("frame with 400 moving ghosts", "<= 600 us", r.microseconds("BM_FrameWithGhosts/400"), 600, micro));
+      relative("frame of 100 A* pursuers", r.microseconds("BM_FrameOfHundredPursuers"), search, 1.0 / 30, micro, true));
+
+  out.push_back(relative("classic frame, all actors moving", r.microseconds("BM_GameSceneFrameAllMoving"), search,
+                         1.0 / 6000, micro, true));
+  out.push_back(relative("the same with the trace written", r.microseconds("BM_GameSceneFrameAllMovingTraced"), search,
+                         1.0 / 3000, micro, true));
+  out.push_back(relative("frame with 400 moving ghosts", r.microseconds("BM_FrameWithGhosts/400"), search, 1.0 / 100,
+                         micro, true));
 
   // Constant cost per added actor: the cost of each ghost added to the four, taken over the whole
   // range, is within a quarter of what it is over the first step.
@@ -134,7 +178,7 @@ std::vector<Row> rows(const Results& r) {
     std::string size = std::to_string(w) + " x " + std::to_string(h);
     auto t = r.microseconds("BM_RenderGameFrame/" + std::to_string(w) + "/" + std::to_string(h));
     if (w == 1280) {
-      out.push_back(compare("one " + size + " software frame of \"game\"", "<= 0.6 ms", t, 600, micro));
+      out.push_back(relative("one " + size + " software frame of \"game\"", t, fill, 20, micro));
     } else {
       Row row{"one " + size + " software frame of \"game\"", "(no target)", t ? micro(*t) : "not measured",
               Row::Verdict::Unknown};
@@ -142,16 +186,17 @@ std::vector<Row> rows(const Results& r) {
       out.push_back(row);
     }
   }
-  out.push_back(compare("recording one finished run, 100,000 stored rows", "<= 2 ms",
-                        r.microseconds("BM_RecordOneRun/100000"), 2000, micro));
+  out.push_back(relative("recording one finished run, 100,000 stored rows", r.microseconds("BM_RecordOneRun/100000"),
+                         copy, 40, micro));
 
   const std::string longLoad = "BM_LoadGameSceneWithStoredTable/100000",
                     shortLoad = "BM_LoadGameSceneWithStoredTable/10";
   // Built by insert: gcc 12 warns falsely on "+" + std::string.
   auto plus = [](std::string s) { return s.insert(0, 1, '+'); };
   auto plusMicro = [&](double us) { return plus(micro(us)); };
-  out.push_back(compare("loading with 100,000 stored rows: time", "<= +30 ms",
-                        difference(r.microseconds(longLoad), r.microseconds(shortLoad)), 30000, plusMicro));
+  out.push_back(relative("loading with 100,000 stored rows: time",
+                         difference(r.microseconds(longLoad), r.microseconds(shortLoad)), search, 1.0 / 2, plusMicro,
+                         true));
   auto plusMegabytes = [&](double mb) { return plus(fixed(mb, 1) + " MB"); };
   out.push_back(compare("loading with 100,000 stored rows: memory at the peak", "<= +15 MB",
                         difference(r.counter(longLoad, "peak_MB"), r.counter(shortLoad, "peak_MB")), 15,
@@ -175,10 +220,10 @@ std::string format(const std::vector<Row>& rows) {
   std::string out;
   for (size_t i = 0; i < all.size(); ++i) {
     const Row& row = all[i];
-    std::string verdict = i == 0                                ? ""
-                          : row.verdict == Row::Verdict::Met    ? "ok"
-                          : row.verdict == Row::Verdict::Missed ? "MISSED"
-                                                                : "?";
+    std::string verdict = i == 0 || row.verdict == Row::Verdict::None ? ""
+                          : row.verdict == Row::Verdict::Met          ? "ok"
+                          : row.verdict == Row::Verdict::Missed       ? "MISSED"
+                                                                      : "?";
     std::string line =
         pad(row.figure, figure) + "  " + pad(row.target, target) + "  " + pad(row.measured, measured) + "  " + verdict;
     while (!line.empty() && line.back() == ' ') line.pop_back();

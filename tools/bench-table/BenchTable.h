@@ -29,13 +29,15 @@ class Results {
   std::vector<nlohmann::json> runs_;
 };
 
-/// One line of the table.
+/// One line of the table. A speed target is a share of an anchor measured in the same run (plain
+/// work whose cost is the machine's: the literal A* search, a frame buffer's memset, a copy of the
+/// stored text), so a slower or busier machine moves the limit with the figure.
 struct Row {
   std::string figure;
   std::string target;
   std::string measured;
-  /// Met, missed, or unknown when a benchmark it needs did not run.
-  enum class Verdict { Met, Missed, Unknown } verdict = Verdict::Unknown;
+  /// Met, missed, unknown when a benchmark it needs did not run, or none for an anchor.
+  enum class Verdict { Met, Missed, Unknown, None } verdict = Verdict::Unknown;
 };
 
 /// The rows for every target, in the order of docs/performance.md.

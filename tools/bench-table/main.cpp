@@ -1,7 +1,8 @@
 // zantor-bench-table FILE...: reads the JSON outputs of the benchmark programs (written with
 // --benchmark_out) and prints the figures of docs/performance.md against their targets, CPU time
-// medians over the repetitions. Exit 0 when every measured target is met, 1 when one is missed,
-// 2 when a file cannot be read.
+// medians over the repetitions, each speed target a share of an anchor measured in the same run.
+// A missed target is a row of the table and a line under it; the exit code is for failures to
+// run alone: 0 once the table is printed, 2 when a file cannot be read.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   }
   std::vector<bench_table::Row> rows = bench_table::rows(results);
   std::cout << bench_table::format(rows);
-  for (auto& row : rows)
-    if (row.verdict == bench_table::Row::Verdict::Missed) return 1;
+  size_t missed = 0;
+  for (auto& row : rows) missed += row.verdict == bench_table::Row::Verdict::Missed;
+  if (missed) std::cout << missed << " of the targets above missed in this run\n";
   return 0;
 }

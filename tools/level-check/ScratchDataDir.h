@@ -11,7 +11,11 @@ namespace level_check {
 class ScratchDataDir {
  public:
   ScratchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zantor-level-check-XXXXXX").string();
+    // TMPDIR naming no directory must not end the check; the directory is made in /tmp then.
+    std::error_code tmpError;
+    tmp_ = std::filesystem::temp_directory_path(tmpError);
+    if (tmpError) tmp_ = "/tmp";
+    std::string pattern = (tmp_ / "zantor-level-check-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchDataDir() {
@@ -21,9 +25,10 @@ class ScratchDataDir {
   ScratchDataDir(const ScratchDataDir&) = delete;
   ScratchDataDir& operator=(const ScratchDataDir&) = delete;
   /// The directory, or the temporary folder itself when none could be made.
-  std::filesystem::path path() const { return path_.empty() ? std::filesystem::temp_directory_path() : path_; }
+  const std::filesystem::path& path() const { return path_.empty() ? tmp_ : path_; }
 
  private:
+  std::filesystem::path tmp_;
   std::filesystem::path path_;
 };
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <utility>
 
 namespace scoreserver {
 
@@ -29,6 +30,11 @@ constexpr std::chrono::milliseconds kSweepInterval{50};
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kReadChunk = 16384;
 constexpr int kChunksPerTurn = 8;
+// New connections taken per turn of the loop; the rest wait in the listen queue until the open
+// connections have been served once more.
+constexpr int kAcceptsPerTurn = 64;
+// How often what the front refused is reported, as counts rather than a line each.
+constexpr std::chrono::seconds kRefusalReportInterval{1};
 // Descriptors kept free for the database, the log and the listening socket itself.
 constexpr std::size_t kSpareDescriptors = 32;
 
@@ -63,6 +69,8 @@ std::string responseHead(int status, std::size_t bodyLength, bool keepAlive,
   return head;
 }
 
+// The peer's address as canonicalAddress() writes it, so a proxy's address compares equal to the
+// configured one and an IPv4 client counts as one on a dual-stack socket too.
 std::string addressText(const sockaddr_storage& address) {
   char text[INET6_ADDRSTRLEN] = "?";
   if (address.ss_family == AF_INET) {
@@ -70,7 +78,14 @@ std::string addressText(const sockaddr_storage& address) {
   } else if (address.ss_family == AF_INET6) {
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
   }
-  return text;
+  return canonicalAddress(text).value_or(text);
+}
+
+// A short refusal sent without waiting: the answer is small enough for an empty socket buffer,
+// and a client that cannot take it gets less.
+void sendRefusal(int fd, int status, const std::string& reason) {
+  std::string text = responseHead(status, reason.size(), false, {{"Retry-After", "1"}}) + reason;
+  [[maybe_unused]] auto written = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 std::size_t connectionsTheFileLimitAllows() {
@@ -100,7 +115,9 @@ struct HttpServer::Connection {
   };
   int fd = -1;
   std::uint64_t id = 0;
-  std::string client;
+  std::string peer;                ///< the address it comes from
+  std::string client;              ///< the address it is counted under in perClient_; empty while it is not
+  bool countedPerRequest = false;  ///< counted for its current request only (through a proxy)
   State state = State::Reading;
   std::string in;
   std::string out;
@@ -108,6 +125,7 @@ struct HttpServer::Connection {
   std::size_t bodyLeft = 0;
   Request pending;
   Clock::time_point deadline;
+  Clock::time_point waitingSince;  ///< when it began waiting for its current request
   bool requestStarted = false;
   bool closeAfterWrite = false;
   bool peerClosed = false;
@@ -197,6 +215,7 @@ bool HttpServer::run() {
 
   bool ok = true;
   auto nextSweep = Clock::now() + kSweepInterval;
+  nextRefusalReport_ = Clock::now() + kRefusalReportInterval;
   std::vector<epoll_event> events(256);
   while (!stopRequested_) {
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSweep - Clock::now()).count();
@@ -209,7 +228,7 @@ bool HttpServer::run() {
     for (int i = 0; i < n; ++i) {
       const int fd = events[i].data.fd;
       if (fd == listenFd_) {
-        acceptAll();
+        acceptSome();
       } else if (fd == wakeFd_) {
         std::uint64_t count;
         while (::read(wakeFd_, &count, sizeof count) > 0) {
@@ -238,6 +257,7 @@ bool HttpServer::run() {
   workers_.clear();
   jobs_.clear();
   done_.clear();
+  reportRefusals();
   for (auto& [fd, c] : connections_) ::close(fd);
   connections_.clear();
   perClient_.clear();
@@ -246,8 +266,8 @@ bool HttpServer::run() {
   return ok;
 }
 
-void HttpServer::acceptAll() {
-  while (!acceptPaused_) {
+void HttpServer::acceptSome() {
+  for (int taken = 0; taken < kAcceptsPerTurn && !acceptPaused_; ++taken) {
     if (connections_.size() >= maxConnections_) {
       // The rest wait in the listen queue until a connection closes.
       pauseAccepting(true);
@@ -261,9 +281,9 @@ void HttpServer::acceptAll() {
       if (errno == EMFILE || errno == ENFILE) pauseAccepting(true);
       return;
     }
-    std::string client = addressText(address);
-    std::size_t& count = perClient_[client];
-    if (count >= limits_.maxConnectionsPerClient) {
+    std::string peer = addressText(address);
+    const bool proxy = limits_.proxies.trusts(peer);
+    if (!proxy && !makeRoomFor(peer)) {
       refuse(fd, 429, "too many connections from this address\n");
       continue;
     }
@@ -272,8 +292,9 @@ void HttpServer::acceptAll() {
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->id = nextId_++;
-    c->client = std::move(client);
-    c->deadline = Clock::now() + limits_.idleTimeout;
+    c->peer = std::move(peer);
+    c->waitingSince = Clock::now();
+    c->deadline = c->waitingSince + limits_.idleTimeout;
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = fd;
@@ -282,18 +303,65 @@ void HttpServer::acceptAll() {
       continue;
     }
     c->events = EPOLLIN;
-    ++count;
+    Connection& added = *c;
     connections_[fd] = std::move(c);
+    if (!proxy) count(added, added.peer);
+    // Most clients send their request with the connection: read now, it is under way at once
+    // instead of waiting a turn, and so never taken for a slow one.
+    onReadable(added);
   }
 }
 
+bool HttpServer::makeRoomFor(const std::string& client) {
+  auto it = perClient_.find(client);
+  if (it == perClient_.end() || it->second.size() < limits_.maxConnectionsPerClient) return true;
+  // One that has been answered and is only lingering gives way first; else the one that has waited
+  // longest for its request, the slowest. One being served or answered never does, so a quick
+  // client keeps its turn and a slow one loses it.
+  const auto rank = [](const Connection* c) {
+    return std::pair(c->state != Connection::State::Lingering, c->waitingSince);
+  };
+  Connection* chosen = nullptr;
+  for (Connection* c : it->second) {
+    const bool givesWay = c->state == Connection::State::Reading || c->state == Connection::State::SkippingBody ||
+                          c->state == Connection::State::Lingering;
+    if (givesWay && (!chosen || rank(c) < rank(chosen))) chosen = c;
+  }
+  if (!chosen) return false;
+  displace(*chosen);
+  return true;
+}
+
 void HttpServer::refuse(int fd, int status, const std::string& reason) {
-  // The answer is small enough for an empty socket buffer; a client that cannot take it gets less.
-  std::string text = responseHead(status, reason.size(), false, {{"Retry-After", "1"}}) + reason;
-  [[maybe_unused]] auto written = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  sendRefusal(fd, status, reason);
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
-  log("-", "-", status);
+  ++refused_[status];
+}
+
+void HttpServer::displace(Connection& c) {
+  // A request under way is told why; an idle kept-alive connection is closed, as such a
+  // connection may be at any time, and a lingering one has had its answer.
+  if ((c.state == Connection::State::Reading && c.requestStarted) || c.state == Connection::State::SkippingBody)
+    sendRefusal(c.fd, 429, "too many connections from this address; the one waiting longest is closed\n");
+  ++refused_[429];
+  close(c);
+}
+
+void HttpServer::count(Connection& c, const std::string& client) {
+  c.client = client;
+  perClient_[client].push_back(&c);
+}
+
+void HttpServer::uncount(Connection& c) {
+  if (c.client.empty()) return;
+  if (auto it = perClient_.find(c.client); it != perClient_.end()) {
+    auto& held = it->second;
+    held.erase(std::remove(held.begin(), held.end(), &c), held.end());
+    if (held.empty()) perClient_.erase(it);
+  }
+  c.client.clear();
+  c.countedPerRequest = false;
 }
 
 void HttpServer::pauseAccepting(bool paused) {
@@ -318,7 +386,7 @@ void HttpServer::close(Connection& c) {
   const int fd = c.fd;
   ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
-  if (auto it = perClient_.find(c.client); it != perClient_.end() && --it->second == 0) perClient_.erase(it);
+  uncount(c);
   connections_.erase(fd);  // `c` is gone from here on
   pauseAccepting(false);
 }
@@ -389,9 +457,26 @@ void HttpServer::process(Connection& c) {
 void HttpServer::dispatch(Connection& c) {
   c.state = Connection::State::Handling;
   watch(c, 0);
+  Request request = std::move(c.pending);
+  request.client = clientOf(c.peer, request, limits_.proxies);
+  if (limits_.proxies.trusts(c.peer)) {
+    // Through a proxy, the cap counts the requests one forwarded client has under way.
+    auto held = perClient_.find(request.client);
+    if (held != perClient_.end() && held->second.size() >= limits_.maxConnectionsPerClient) {
+      // Answered on the loop's next turn like any other, without a worker.
+      std::lock_guard lock(mutex_);
+      done_.push_back(Done{c.fd, c.id, std::move(request),
+                           Response{429, "too many requests under way from this address\n", {{"Retry-After", "1"}}},
+                           true});
+      wake(wakeFd_);
+      return;
+    }
+    count(c, request.client);
+    c.countedPerRequest = true;
+  }
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{c.fd, c.id, std::move(c.pending)});
+    jobs_.push_back(Job{c.fd, c.id, std::move(request)});
   }
   jobReady_.notify_one();
 }
@@ -411,7 +496,7 @@ void HttpServer::workerLoop() {
       response = Response{500, "internal error\n", {}};
     }
     lock.lock();
-    done_.push_back(Done{job.fd, job.id, std::move(job.request), std::move(response)});
+    done_.push_back(Done{job.fd, job.id, std::move(job.request), std::move(response), false});
     wake(wakeFd_);
   }
 }
@@ -428,7 +513,10 @@ void HttpServer::drainDone() {
     Connection& c = *it->second;
     ++c.served;
     bool keepAlive = d.request.keepAlive && !c.peerClosed && c.served < limits_.maxRequestsPerConnection;
-    log(d.request.method, d.request.path, d.response.status);
+    if (d.refusedByFront)
+      ++refused_[d.response.status];
+    else
+      log(d.request.method, d.request.path, d.response.status);
     answer(c, d.response, d.request.method == "HEAD", keepAlive);
   }
 }
@@ -446,7 +534,7 @@ void HttpServer::answer(Connection& c, const Response& response, bool head, bool
 }
 
 void HttpServer::fail(Connection& c, int status, const std::string& reason) {
-  log(c.pending.method.empty() ? "-" : c.pending.method, "-", status);
+  ++refused_[status];
   answer(c, Response{status, reason + "\n", {}}, false, false);
 }
 
@@ -467,6 +555,7 @@ void HttpServer::onWritable(Connection& c) {
   }
   c.out.clear();
   c.sent = 0;
+  if (c.countedPerRequest) uncount(c);
   if (c.closeAfterWrite) {
     if (c.peerClosed) {
       close(c);
@@ -482,7 +571,8 @@ void HttpServer::onWritable(Connection& c) {
   c.state = Connection::State::Reading;
   c.requestStarted = false;
   c.pending = Request{};
-  c.deadline = Clock::now() + limits_.idleTimeout;
+  c.waitingSince = Clock::now();
+  c.deadline = c.waitingSince + limits_.idleTimeout;
   watch(c, EPOLLIN);
   // A pipelined request may already be waiting.
   const int fd = c.fd;
@@ -508,6 +598,10 @@ void HttpServer::sweep() {
     else
       close(c);
   }
+  if (now >= nextRefusalReport_) {
+    reportRefusals();
+    nextRefusalReport_ = now + kRefusalReportInterval;
+  }
 }
 
 void HttpServer::log(std::string_view method, std::string_view path, int status) {
@@ -515,6 +609,13 @@ void HttpServer::log(std::string_view method, std::string_view path, int status)
   std::string line;
   line.append(method).append(" ").append(path).append(" ").append(std::to_string(status));
   log_(line);
+}
+
+void HttpServer::reportRefusals() {
+  if (log_)
+    for (const auto& [status, count] : refused_)
+      log_("refused " + std::to_string(count) + " with " + std::to_string(status) + " in the last second");
+  refused_.clear();
 }
 
 }  // namespace scoreserver

@@ -2,7 +2,9 @@
 // The score server's HTTP/1.1 front: one thread waits on every connection at once (epoll), so a
 // client that sends slowly or not at all costs a buffer, never a worker; handlers run on a small
 // pool of workers. Requests are bounded in size and time, connections per client address are
-// capped, keep-alive is bounded, and the listen queue is the system's largest.
+// capped, keep-alive is bounded, and the listen queue is the system's largest. New connections are
+// taken in bounded batches between serving the open ones, so a flood of them cannot starve the
+// clients already connected.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "score-server/ForwardedClient.h"
 #include "score-server/RequestParser.h"
 
 namespace scoreserver {
@@ -40,8 +44,14 @@ struct ServerLimits : RequestLimits {
   std::chrono::milliseconds writeTimeout{10000};
   /// Requests answered on one connection before it is closed.
   std::size_t maxRequestsPerConnection = 100;
-  /// Connections one client address may hold at once; more are answered 429 and closed.
+  /// Connections one client address may hold at once. A new one beyond it displaces the
+  /// address's connection that has waited longest for its request (so what is limited is slow
+  /// connections, not quick ones); with none waiting it is answered 429 and closed. Through a
+  /// trusted proxy, the requests one forwarded client may have under way at once.
   std::size_t maxConnectionsPerClient = 32;
+  /// Reverse proxies whose forwarded client address counts instead of their own. Their own
+  /// connections are not capped: each carries the requests of many clients.
+  TrustedProxies proxies;
   /// Connections held at once; 0 takes what the open-file limit leaves. Beyond it, new
   /// connections wait in the listen queue.
   std::size_t maxConnections = 0;
@@ -54,7 +64,10 @@ class HttpServer {
  public:
   /// Answers a request; runs on a worker thread, several at once. An exception becomes a 500.
   using Handler = std::function<Response(const Request&)>;
-  /// Receives one line per answer ("GET /path 200"; "-" for what a refused request did not say).
+  /// Receives one line per answer the handler gave ("GET /path 200") and, once a second at most,
+  /// one line per status for what the front refused itself (malformed, too large, too slow, too
+  /// many): "refused 1234 with 429 in the last second". Runs on the event thread, so it must not
+  /// block.
   using RequestLog = std::function<void(std::string_view line)>;
 
   HttpServer(Handler handler, ServerLimits limits = {}, RequestLog log = {});
@@ -88,10 +101,15 @@ class HttpServer {
     std::uint64_t id;
     Request request;
     Response response;
+    bool refusedByFront;  ///< counted with the refusals rather than logged as an answer
   };
 
-  void acceptAll();
+  void acceptSome();
+  bool makeRoomFor(const std::string& client);
   void refuse(int fd, int status, const std::string& reason);
+  void displace(Connection& c);
+  void count(Connection& c, const std::string& client);
+  void uncount(Connection& c);
   void onReadable(Connection& c);
   void onWritable(Connection& c);
   void process(Connection& c);
@@ -105,6 +123,7 @@ class HttpServer {
   void pauseAccepting(bool paused);
   void workerLoop();
   void log(std::string_view method, std::string_view path, int status);
+  void reportRefusals();
 
   Handler handler_;
   ServerLimits limits_;
@@ -116,7 +135,11 @@ class HttpServer {
   std::size_t maxConnections_ = 0;
   std::uint64_t nextId_ = 1;
   std::unordered_map<int, std::unique_ptr<Connection>> connections_;
-  std::unordered_map<std::string, std::size_t> perClient_;
+  // The connections (or, through a proxy, the requests under way) each client address holds.
+  std::unordered_map<std::string, std::vector<Connection*>> perClient_;
+  // What the front refused since the last report, by status.
+  std::map<int, std::uint64_t> refused_;
+  std::chrono::steady_clock::time_point nextRefusalReport_;
   std::atomic<bool> stopRequested_{false};
 
   // Shared with the workers, under `mutex_`.

@@ -122,6 +122,16 @@ std::optional<std::string> Request::value(std::string_view key) const {
   return std::nullopt;
 }
 
+std::string Request::field(std::string_view name) const {
+  std::string joined;
+  for (const auto& [n, v] : headers) {
+    if (!equalsIgnoringCase(n, name)) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += v;
+  }
+  return joined;
+}
+
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
   std::string out;
   out.reserve(text.size());

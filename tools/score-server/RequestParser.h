@@ -33,11 +33,17 @@ struct Request {
   int minorVersion = 1;                                      ///< 0 for HTTP/1.0, 1 for HTTP/1.1
   std::size_t contentLength = 0;                             ///< announced body length
   bool keepAlive = true;                                     ///< whether the client keeps the connection
+  /// The client's address, which the server fills in: the peer's, or the one a trusted proxy
+  /// forwarded.
+  std::string client;
 
   /// How many times the query holds `key`.
   std::size_t count(std::string_view key) const;
   /// The first value of `key`, or nothing.
   std::optional<std::string> value(std::string_view key) const;
+  /// Every value of the header field `name` (in any case) in order, joined by ", " as a list
+  /// field's lines may be; empty when the field is absent.
+  std::string field(std::string_view name) const;
 };
 
 /// What a parse of the bytes so far found.

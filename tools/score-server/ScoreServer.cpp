@@ -1,7 +1,7 @@
 #include "score-server/ScoreServer.h"
 
-#include "platform/core/Utf8.h"
 #include "platform/net/Md5.h"
+#include "score-server/PlayerName.h"
 
 #include <openssl/crypto.h>
 
@@ -29,15 +29,6 @@ std::optional<std::int32_t> parseScore(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), last, value);
   if (error != std::errc() || end != last) return std::nullopt;
   return value;
-}
-
-// Control bytes are refused because the list separates names from scores with tabs and line
-// feeds: a name holding them could forge rows of the list.
-bool hasControlBytes(const std::string& name) {
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
 }
 
 bool sameHash(const std::string& sent, const std::string& expected) {
@@ -68,14 +59,21 @@ Response ScoreServer::addScore(const Request& request) {
   if (!name || !scoreText || !hash) {
     return reply(400, "name, score and hash must each be given once\n");
   }
-  // Stored names are served back as text; bytes that are not UTF-8 would reach every list reader.
-  if (name->empty() || name->size() > kMaxNameBytes || hasControlBytes(*name) || !zt::isValidUtf8(*name)) {
-    return reply(400, "name must be 1 to 64 bytes of UTF-8 text without control characters\n");
+  if (!isAcceptableName(*name)) {
+    return reply(400, "name must be 1 to 64 bytes of UTF-8 text without control characters or direction overrides\n");
   }
   const auto score = parseScore(*scoreText);
   if (!score) return reply(400, "score must be a 32-bit decimal integer\n");
+  // An address that has sent too many wrong check values is not told whether this one is right.
+  const auto now = GuessThrottle::Clock::now();
+  if (const auto wait = guesses_.waitFor(request.client, now); wait.count() > 0) {
+    return Response{429,
+                    "too many wrong check values from this address\n",
+                    {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
+  }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
   if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
+    guesses_.recordWrong(request.client, now);
     return reply(403, "hash does not match\n");
   }
   try {

@@ -1,7 +1,9 @@
 #pragma once
 // The web score service for local play and tests: a submission path checked with an MD5 value
 // over the pair and a shared secret, and a list path answered as tab- and line-separated text.
+#include "score-server/GuessThrottle.h"
 #include "score-server/HttpServer.h"
+#include "score-server/PlayerName.h"
 #include "score-server/ScoreStore.h"
 
 #include <string>
@@ -9,8 +11,6 @@
 
 namespace scoreserver {
 
-/// Longest accepted player name, in bytes of its UTF-8 text.
-inline constexpr std::size_t kMaxNameBytes = 64;
 /// Most rows the list returns, and its default length.
 inline constexpr int kMaxListRows = 100;
 
@@ -41,6 +41,7 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  GuessThrottle guesses_;
   HttpServer http_;
 };
 

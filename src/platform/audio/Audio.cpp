@@ -33,13 +33,13 @@ class AudioSystem : public EngineSystem {
     if (headless) return;
     quietAudioDriverProbe();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log(std::string("No sound: ") + SDL_GetError());
+      warn(std::string("No sound: ") + SDL_GetError());
       return;
     }
     // Floats all the way to the limiter: SDL_mixer adds float channels without clipping them.
     if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-      log(std::string("No sound: ") + Mix_GetError());
+      warn(std::string("No sound: ") + Mix_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
@@ -68,7 +68,7 @@ class AudioSystem : public EngineSystem {
     Mix_Chunk* chunk = chunkOf(name);
     if (!chunk) return;
     int used = Mix_PlayChannel(channel, chunk, loops);
-    if (used < 0 && channel == kMusicChannel) log("Music \"" + name + "\" cannot be played: " + Mix_GetError());
+    if (used < 0 && channel == kMusicChannel) warn("Music \"" + name + "\" cannot be played: " + Mix_GetError());
     // Effects on a channel end with its sound, so the music's level is attached at every start.
     if (used == kMusicChannel) {
       Mix_UnregisterEffect(kMusicChannel, &AudioSystem::musicLevel);
@@ -146,13 +146,13 @@ class AudioSystem : public EngineSystem {
     std::string error;
     auto sound = loadSound(soundDir_ / (name + ".json"), error);
     if (!sound || sound->samples.empty()) {
-      log(sound ? "Sound \"" + name + "\" is empty" : error);
+      warn(sound ? "Sound \"" + name + "\" is empty" : error);
       failed_.insert(name);
       return nullptr;
     }
     std::vector<Uint8> bytes = toDeviceFormat(sound->samples);
     if (bytes.empty()) {
-      log("Sound \"" + name + "\" cannot be converted for the device: " + SDL_GetError());
+      warn("Sound \"" + name + "\" cannot be converted for the device: " + SDL_GetError());
       failed_.insert(name);
       return nullptr;
     }

@@ -27,6 +27,9 @@ class Display {
   /// the largest multiple that fits the display when that one does not (at least 1). Returns the
   /// multiple used.
   virtual int setWindowScale(int multiple) = 0;
+  /// The largest whole multiple of the reference size the usable area of the window's display
+  /// holds (at least 1): larger ones cannot be shown as a window there.
+  virtual int largestWindowScale() const = 0;
   /// How the picture is scaled into the window, from the next frame on.
   virtual void setScaleMode(ScaleMode mode) = 0;
   virtual ScaleMode scaleMode() const = 0;

@@ -13,7 +13,7 @@ Engine* currentEngine = nullptr;
 
 Engine& Engine::current() {
   if (!currentEngine) {
-    log("No engine is running");
+    warn("No engine is running");
     std::abort();
   }
   return *currentEngine;
@@ -43,7 +43,7 @@ void Engine::requestScene(std::string_view name) {
   // A button that names a scene this build does not have must not end the game.
   std::error_code ec;
   if (!fs::is_regular_file(options_.assetDir / "scenes" / (std::string(name) + ".json"), ec)) {
-    log("Scene \"" + std::string(name) + "\" is not in this build");
+    warn("Scene \"" + std::string(name) + "\" is not in this build");
     return;
   }
   pendingScene_ = std::string(name);
@@ -51,7 +51,7 @@ void Engine::requestScene(std::string_view name) {
 
 void Engine::requestScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes_.size())) {
-    log("No scene at build position " + std::to_string(buildIndex));
+    warn("No scene at build position " + std::to_string(buildIndex));
     return;
   }
   requestScene(buildScenes_[static_cast<size_t>(buildIndex)]);
@@ -69,7 +69,7 @@ void Engine::completeSceneLoad() {
   pendingScene_.reset();
   std::string error;
   if (!loadSceneNow(name, &error)) {
-    log(error);
+    warn(error);
     sceneError_ = error;
     quit_ = true;
   }

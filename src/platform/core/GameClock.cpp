@@ -17,4 +17,8 @@ int GameClock::beginFrame(double realSeconds) {
   return due;
 }
 
+double GameClock::tickFractionAfter(double realSeconds) const {
+  return std::min(1.0, (accumulator_ + std::max(0.0, realSeconds) * timeScale_) / kStep);
+}
+
 }  // namespace zt

@@ -26,6 +26,9 @@ class GameClock {
   /// share of a tick carried over to the next frame. Drawing may place things that far between
   /// the last two ticks; game logic never reads it.
   double tickFraction() const { return accumulator_ / kStep; }
+  /// The tick fraction `realSeconds` of real time after this frame, before the next frame runs
+  /// (a picture drawn between two game frames), at most 1: the next tick is not known yet.
+  double tickFractionAfter(double realSeconds) const;
   /// Counts one physics tick as done.
   void advanceTick() { ++ticks_; }
 

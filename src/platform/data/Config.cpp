@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 
 namespace zt {
@@ -20,21 +21,25 @@ Config::Config(const std::filesystem::path& defaultsFile, const std::vector<std:
 void Config::readFile(const std::filesystem::path& file, bool required) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    if (required) log("Configuration " + file.string() + " cannot be read; using built-in empty settings");
+    if (required) warn("Configuration " + file.string() + " cannot be read; using built-in empty settings");
     return;
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = jsonTooDeepAt(text.str())) {
+    warn("Configuration " + file.string() + " " + jsonTooDeepText(*deep) + "; ignored");
+    return;
+  }
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    log("Configuration " + file.string() + " is not a JSON object; ignored");
+    warn("Configuration " + file.string() + " is not a JSON object; ignored");
     return;
   }
   std::map<std::string, std::string, std::less<>> read;
   for (auto& [key, value] : doc.items()) {
     if (key.rfind("//", 0) == 0) continue;  // documentation entries
     if (!value.is_string()) {
-      log("Configuration " + file.string() + ": \"" + key + "\" must be a string; file ignored");
+      warn("Configuration " + file.string() + ": \"" + key + "\" must be a string; file ignored");
       return;
     }
     read[key] = value.get<std::string>();

@@ -27,15 +27,17 @@ class JsonHandler {
   virtual void signedInteger(int64_t /*value*/) {}
   /// A whole number written without a minus sign that fits in 64 unsigned bits.
   virtual void unsignedInteger(uint64_t /*value*/) {}
-  /// Any other number: with a fraction or an exponent, or a whole one too large for 64 bits.
-  virtual void otherNumber() {}
-  /// true, false or null.
-  virtual void literal() {}
+  /// Any other number, as written: with a fraction or an exponent, or a whole one too large for 64
+  /// bits. A number beyond the range of a double ("1e999") is one of these too, not an error.
+  virtual void otherNumber(std::string_view /*text*/) {}
+  /// true, false or null, as written.
+  virtual void literal(std::string_view /*text*/) {}
 };
 
 /// Reads `text` as one JSON value (RFC 8259, strings of well-formed UTF-8; a UTF-8 byte order mark
-/// before it is skipped), telling `handler`, and returns whether it is valid. A text that is not
-/// valid has been told up to the point where that shows.
+/// before it is skipped), telling `handler`, and returns whether it is valid. A text nested deeper
+/// than `kJsonMaxNesting` (platform/core/JsonNesting.h) is not. A text that is not valid has been
+/// told up to the point where that shows.
 bool readJson(std::string_view text, JsonHandler& handler);
 
 /// The spare room `readJsonInPlace` adds after a text (reserve it beforehand and the text is

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
 #include "platform/core/Utf8.h"
@@ -29,6 +31,7 @@ using Text = std::shared_ptr<const std::string>;
 using Values = std::map<std::string, std::variant<int32_t, Text>, std::less<>>;
 
 /// The top-level members of the file as read: the last value of each name counts, as in a document.
+/// A value that is not an integer or a string is kept as the JSON text it was written as.
 class TopMembers : public JsonHandler {
  public:
   /// A member's value: an integer (and whether it fits in 32 bits), a string, or anything else.
@@ -36,69 +39,139 @@ class TopMembers : public JsonHandler {
     enum class Kind { Integer, String, Other } kind = Kind::Other;
     bool fits = false;
     int32_t integer = 0;
-    Text text;
+    Text text;  ///< the string; for anything else, and an integer that does not fit, its JSON text
   };
   std::map<std::string, Member> members;
   bool topIsObject = false;
 
-  void beginObject() override { open(true); }
-  void beginArray() override { open(false); }
-  void endObject() override { --depth_; }
-  void endArray() override { --depth_; }
+  void beginObject() override { open('{'); }
+  void beginArray() override { open('['); }
+  void endObject() override { close('}'); }
+  void endArray() override { close(']'); }
   void key(std::string& name) override {
-    if (depth_ == 1) pending_ = &members[std::move(name)];
+    if (depth_ == 1) {
+      pending_ = &members[std::move(name)];
+      return;
+    }
+    if (capture_) {
+      separate();
+      written_ += quoted(name);
+      written_ += ':';
+      afterValue_ = false;
+    }
   }
   void string(std::string& value) override {
     if (Member* m = take())
       *m = {Member::Kind::String, false, 0, std::make_shared<const std::string>(std::move(value))};
+    else
+      scalar(quoted(value));
   }
-  void signedInteger(int64_t value) override { integer(value >= INT32_MIN && value <= INT32_MAX, value); }
+  void signedInteger(int64_t value) override {
+    integer(value >= INT32_MIN && value <= INT32_MAX, value, std::to_string(value));
+  }
   void unsignedInteger(uint64_t value) override {
     bool fits = value <= static_cast<uint64_t>(INT32_MAX);
-    integer(fits, fits ? static_cast<int64_t>(value) : 0);
+    integer(fits, fits ? static_cast<int64_t>(value) : 0, std::to_string(value));
   }
-  void otherNumber() override { other(); }
-  void literal() override { other(); }
+  void otherNumber(std::string_view text) override { other(text); }
+  void literal(std::string_view text) override { other(text); }
 
  private:
+  static std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
   Member* take() {
     Member* m = depth_ == 1 ? pending_ : nullptr;
     if (m) pending_ = nullptr;
     return m;
   }
-  void integer(bool fits, int64_t value) {
-    if (Member* m = take()) *m = {Member::Kind::Integer, fits, fits ? static_cast<int32_t>(value) : 0, nullptr};
+  void integer(bool fits, int64_t value, std::string text) {
+    if (Member* m = take())
+      *m = {Member::Kind::Integer, fits, fits ? static_cast<int32_t>(value) : 0,
+            fits ? nullptr : std::make_shared<const std::string>(std::move(text))};
+    else
+      scalar(text);
   }
-  void other() {
-    if (Member* m = take()) *m = Member{};
+  void other(std::string_view text) {
+    if (Member* m = take())
+      *m = {Member::Kind::Other, false, 0, std::make_shared<const std::string>(text)};
+    else
+      scalar(text);
   }
-  void open(bool object) {
-    if (depth_ == 0) topIsObject = object;
-    other();
+  /// A value inside an array or object being captured.
+  void scalar(std::string_view text) {
+    if (!capture_) return;
+    separate();
+    written_ += text;
+    afterValue_ = true;
+  }
+  void separate() {
+    if (afterValue_) written_ += ',';
+  }
+  void open(char bracket) {
+    if (depth_ == 0) topIsObject = bracket == '{';
+    if (Member* m = take()) {
+      capture_ = m;
+      written_.clear();
+      afterValue_ = false;
+    }
+    if (capture_) {
+      separate();
+      written_ += bracket;
+      afterValue_ = false;
+    }
     ++depth_;
+  }
+  void close(char bracket) {
+    --depth_;
+    if (!capture_) return;
+    written_ += bracket;
+    afterValue_ = true;
+    if (depth_ == 1) {
+      *capture_ = {Member::Kind::Other, false, 0, std::make_shared<const std::string>(std::move(written_))};
+      capture_ = nullptr;
+    }
   }
   int depth_ = 0;
   Member* pending_ = nullptr;
+  Member* capture_ = nullptr;  ///< the member whose array or object value is being written out
+  std::string written_;        ///< that value's text so far
+  bool afterValue_ = false;    ///< whether a value came last in it, so a comma goes before the next
+};
+
+/// A member whose value the store cannot hold, kept as text under a name of its own.
+struct KeptAside {
+  std::string key;
+  std::string aside;
+  std::string problem;
 };
 
 // Parses the file's text into values; returns an error description instead when it is not ours.
-// The text is read in place, without a document, which would hold a long stored table several
-// times over; it is left overwritten.
-std::optional<std::string> parseInto(std::string& text, Values& out) {
+// A member whose value is neither a 32-bit integer nor a string costs that member alone: its JSON
+// text is kept as a string under "KEY.unreadable-N" (listed in `kept`). The text is read in place,
+// without a document, which would hold a long stored table several times over; it is left
+// overwritten.
+std::optional<std::string> parseInto(std::string& text, Values& out, std::vector<KeptAside>& kept) {
+  // Before the reader, which leaves the text overwritten, so the error can say where.
+  if (auto deep = jsonTooDeepAt(text)) return jsonTooDeepText(*deep);
   TopMembers top;
   if (!readJsonInPlace(text, top)) return "is not valid JSON";
   if (!top.topIsObject) return "is not a JSON object";
   // In the order of the names, as a document lists its members.
   for (auto& [key, member] : top.members) {
-    switch (member.kind) {
-      case TopMembers::Member::Kind::Integer:
-        if (!member.fits) return "is unusable: value of " + quotedText(key, '"') + " is out of the 32-bit range";
+    using Kind = TopMembers::Member::Kind;
+    if (member.kind == Kind::String || (member.kind == Kind::Integer && member.fits)) {
+      if (member.kind == Kind::String)
+        out[key] = std::move(member.text);
+      else
         out[key] = member.integer;
-        break;
-      case TopMembers::Member::Kind::String: out[key] = std::move(member.text); break;
-      case TopMembers::Member::Kind::Other:
-        return "is unusable: value of " + quotedText(key, '"') + " is neither an integer nor a string";
+      continue;
     }
+    std::string aside;
+    for (int n = 1; aside.empty() || top.members.count(aside) || out.count(aside); ++n)
+      aside = key + ".unreadable-" + std::to_string(n);
+    out[aside] = std::move(member.text);
+    kept.push_back(
+        {key, aside,
+         member.kind == Kind::Integer ? "is out of the 32-bit range" : "is neither an integer nor a string"});
   }
   return std::nullopt;
 }
@@ -156,6 +229,19 @@ bool writeFully(int fd, const std::string& data) {
   return true;
 }
 
+// The file `path` finally names when it is a symbolic link (followed through further links, a
+// dangling one too, at most 40 deep as the system follows them); `path` itself otherwise.
+fs::path linkTarget(fs::path path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    fs::path next = fs::read_symlink(path, ec);
+    if (ec) return path;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
 // Temporary files a killed program left behind; only the directory's owner may remove them.
 void removeLeftoverTempFiles(const fs::path& dir) {
   std::error_code ec;
@@ -188,34 +274,43 @@ void StoredSettings::lockDataDir() {
   if (errno != EWOULDBLOCK) return;  // a file system without locks: the store works as before
   ::close(lockFd_);
   lockFd_ = -1;
-  readOnly_ = true;
-  log("Data directory " + oneLine(dir.string()) +
-      " is in use by another Zantor; this run keeps its settings and scores unsaved");
+  readOnly_ = heldElsewhere_ = true;
+  warn("Data directory " + oneLine(dir.string()) +
+       " is in use by another Zantor; this run keeps its settings and scores unsaved");
 }
 
 void StoredSettings::readFile() {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file_, ec))) return;
+  fs::file_status itself = fs::symlink_status(file_, ec);
+  if (!fs::exists(itself)) return;
+  // A link to a file not made yet: the first save makes it there.
+  if (fs::is_symlink(itself) && fs::status(file_, ec).type() == fs::file_type::not_found) return;
   std::string text;
+  std::vector<KeptAside> kept;
   std::optional<std::string> problem = readProblem(file_, text);
-  if (!problem) problem = parseInto(text, values_);
-  if (!problem) return;
+  if (!problem) problem = parseInto(text, values_, kept);
+  if (!problem) {
+    for (const KeptAside& k : kept)
+      warn("Stored settings " + oneLine(file_.string()) + ": the value of " + quotedText(k.key, '"') + " " + k.problem +
+           "; kept as " + quotedText(k.aside, '"'));
+    return;
+  }
   values_.clear();
   const std::string shown = "Stored settings " + oneLine(file_.string()) + " " + *problem;
   if (readOnly_) {
     // The directory belongs to another program, which has told about the file or will.
-    log(shown + "; left as it is, starting empty");
+    warn(shown + "; left as it is, starting empty");
     return;
   }
   fs::path aside = asideName(file_);
   fs::rename(file_, aside, ec);
   if (!ec) {
-    log(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
+    warn(shown + "; kept as " + oneLine(aside.string()) + ", starting empty");
     return;
   }
   // Saving would replace the only copy of what the file holds.
   readOnly_ = true;
-  log(shown + " and cannot be moved aside (" + ec.message() + "); starting empty, and this run saves nothing");
+  warn(shown + " and cannot be moved aside (" + ec.message() + "); starting empty, and this run saves nothing");
 }
 
 bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -241,7 +336,7 @@ std::shared_ptr<const std::string> StoredSettings::sharedString(std::string_view
 
 bool StoredSettings::storableKey(std::string_view key) {
   if (isValidUtf8(key)) return true;
-  log("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+  warn("Stored settings: the key " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
   return false;
 }
 
@@ -255,7 +350,7 @@ bool StoredSettings::setInt(std::string_view key, int32_t value) {
 bool StoredSettings::setString(std::string_view key, std::string value) {
   if (!storableKey(key)) return false;
   if (!isValidUtf8(value)) {
-    log("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
+    warn("Stored settings: the value for " + quotedText(key, '"') + " is not valid UTF-8; nothing stored");
     return false;
   }
   values_[std::string(key)] = std::make_shared<const std::string>(std::move(value));
@@ -324,6 +419,13 @@ bool StoredSettings::flush() {
   return ok;
 }
 
+bool StoredSettings::allSaved() {
+  if (readOnly_) return true;
+  flush();
+  std::lock_guard lock(mutex_);
+  return !everFailed_;
+}
+
 void StoredSettings::reportWriteFailure() {
   bool report;
   {
@@ -331,7 +433,7 @@ void StoredSettings::reportWriteFailure() {
     report = failureToReport_ && !failureReported_;
     if (report) failureReported_ = true;
   }
-  if (report) log("Could not save stored settings to " + oneLine(file_.string()));
+  if (report) warn("Could not save stored settings to " + oneLine(file_.string()));
 }
 
 void StoredSettings::writerLoop() {
@@ -347,7 +449,7 @@ void StoredSettings::writerLoop() {
     lock.lock();
     writing_ = false;
     failed_ = !ok;
-    if (!ok) failureToReport_ = true;
+    if (!ok) failureToReport_ = everFailed_ = true;
     wake_.notify_all();
   }
 }
@@ -355,19 +457,22 @@ void StoredSettings::writerLoop() {
 bool StoredSettings::writeFile(const std::string& text) {
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
+  // A settings.json that is a link (to a folder the player keeps elsewhere) stays one: the file it
+  // names is the one replaced, with the temporary file beside it for the rename.
+  const fs::path target = linkTarget(file_);
   // A name of its own, made with O_EXCL (which also refuses to follow a link planted there).
-  std::string tmp = (file_.parent_path() / kTempPrefix).string() + "-XXXXXX";
+  std::string tmp = (target.parent_path() / kTempPrefix).string() + "-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = writeFully(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -24,7 +24,9 @@ class StoredSettings {
  public:
   /// Takes the data directory for the store's life (an advisory lock on `dataDir`) and reads
   /// `dataDir`/settings.json when it exists. A file that cannot be read is renamed
-  /// settings.json.unreadable-N and one line is logged; the store then starts empty. When another
+  /// settings.json.unreadable-N and one line is logged; the store then starts empty. A member whose
+  /// value is neither a 32-bit integer nor a string costs only itself: its JSON text is kept as the
+  /// string "KEY.unreadable-N", with one line logged. When another
   /// program holds the directory, or an unreadable file cannot be moved aside, one line says so and
   /// the store never writes (see `readOnly`).
   explicit StoredSettings(std::filesystem::path dataDir);
@@ -59,6 +61,9 @@ class StoredSettings {
   bool save();
   /// Waits until every save so far is on disk; returns false when the last write failed.
   bool flush();
+  /// Waits as `flush` does; returns false when any write of this store failed (a later one may have
+  /// succeeded). A read-only store saves nothing and fails nothing.
+  bool allSaved();
   /// Logs, on the calling (main) thread, a write that failed since the last report.
   void reportWriteFailure();
   /// Whether anything changed since the last save.
@@ -68,6 +73,9 @@ class StoredSettings {
   /// Whether this store never writes: another program holds the data directory, or the file
   /// there could not be read nor moved aside. Values may still be set and read for this run.
   bool readOnly() const { return readOnly_; }
+  /// Whether this program owns the data directory: no other Zantor holds it. A run that does not
+  /// writes nothing there, its settings nor anything else.
+  bool ownsDataDir() const { return !heldElsewhere_; }
 
  private:
   /// Whether `key` may be stored (it must be UTF-8 text); logs a line when not.
@@ -85,6 +93,7 @@ class StoredSettings {
   Values values_;
   bool dirty_ = false;
   bool readOnly_ = false;
+  bool heldElsewhere_ = false;
   int lockFd_ = -1;  // the data directory, open and locked while the store lives
 
   // Shared with the writer thread, under `mutex_`.
@@ -95,6 +104,7 @@ class StoredSettings {
   bool stopping_ = false;
   bool failed_ = false;
   bool failureToReport_ = false;
+  bool everFailed_ = false;
   bool failureReported_ = false;  // once per run: a full disk would otherwise log at every save
   std::thread writer_;
 };

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <string_view>
 
 // CURLOPT_QUICK_EXIT (7.87.0) is what keeps a pending name lookup from blocking handle removal,
 // and the *_PROTOCOLS_STR options (7.85.0) limit transfers to plain and secure HTTP.
@@ -71,6 +72,27 @@ const char* standardPhrase(long status) {
   return "Unknown Status";
 }
 
+/// Whether a redirect may be followed to `url`: anywhere over https://, over plain http:// only to
+/// this machine (127.0.0.1, localhost, [::1]), the rule every plain address the game is given keeps.
+bool redirectAllowed(const char* url) {
+  CURLU* parts = curl_url();
+  if (!parts) return false;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  bool allowed = false;
+  if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    std::string_view h = host;
+    allowed = std::string_view(scheme) == "https" ||
+              (std::string_view(scheme) == "http" && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(parts);
+  return allowed;
+}
+
 }  // namespace
 
 /// One transfer in flight: the easy handle, its buffers and the request it fills in.
@@ -81,7 +103,21 @@ struct HttpClient::Transfer {
   std::size_t maxBodyBytes = 0;
   std::size_t requestBodyBytes = 0;
   bool bodyTooLarge = false;
+  bool redirectRefused = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  /// Before each request is sent, the first and every redirected one: a redirect that breaks the
+  /// plain-HTTP rule stops the transfer before anything reaches that address.
+  static int beforeRequest(void* user, char* /*ip*/, char* /*localIp*/, int /*port*/, int /*localPort*/) {
+    auto& self = *static_cast<Transfer*>(user);
+    long redirects = 0;
+    char* url = nullptr;
+    curl_easy_getinfo(self.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(self.easy, CURLINFO_EFFECTIVE_URL, &url);
+    if (redirects == 0 || (url && redirectAllowed(url))) return CURL_PREREQFUNC_OK;
+    self.redirectRefused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
 
   static size_t write(char* data, size_t size, size_t count, void* user) {
     auto& self = *static_cast<Transfer*>(user);
@@ -141,6 +177,8 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, 10L);
+  set(CURLOPT_PREREQFUNCTION, &Transfer::beforeRequest);
+  set(CURLOPT_PREREQDATA, static_cast<void*>(transfer.get()));
   set(CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
   set(CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
   // Refuses early when the server announces a longer body; the write callback enforces the cap
@@ -233,7 +271,9 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
   HttpRequest& request = *transfer.request;
   curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
   const auto code = static_cast<CURLcode>(curlCode);
-  if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+  if (transfer.redirectRefused) {
+    request.completeFailed("redirected to plain http:// on another machine; not followed");
+  } else if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     // A cut-off body is of no use to anyone, and may be large.
     request.text_.clear();
     request.completeFailed("response body exceeds the limit of " + std::to_string(transfer.maxBodyBytes) + " bytes");

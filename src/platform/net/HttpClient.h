@@ -52,7 +52,8 @@ class HttpRequest {
 };
 
 /// Starts requests and advances them from the frame loop. Only http:// and https:// are allowed;
-/// redirects are followed (at most 10, and only to http:// or https://).
+/// redirects are followed (at most 10) to https://, and to plain http:// only on this machine
+/// (127.0.0.1, localhost, [::1]): a redirect elsewhere fails the request before anything is sent.
 class HttpClient {
  public:
   /// A client whose requests all obey `options`.

@@ -12,7 +12,7 @@ void openUrl(const std::string& url) {
     log("Headless run: not opening " + url);
     return;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) log("Cannot open " + url + ": " + SDL_GetError());
+  if (SDL_OpenURL(url.c_str()) != 0) warn("Cannot open " + url + ": " + SDL_GetError());
 }
 
 }  // namespace zt

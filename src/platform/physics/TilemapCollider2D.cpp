@@ -13,11 +13,11 @@ void TilemapCollider2D::describe(Fields& f) { Collider2D::describe(f); }
 void TilemapCollider2D::makeFixtures(b2Body& body) {
   const Tilemap* map = get<Tilemap>();
   if (!map) {
-    log("TilemapCollider2D on '" + gameObject().path() + "' has no Tilemap beside it");
+    warn("TilemapCollider2D on '" + gameObject().path() + "' has no Tilemap beside it");
     return;
   }
   if (!(map->cellSize > 0)) {
-    log("TilemapCollider2D on '" + gameObject().path() + "': the Tilemap's cellSize must be above 0");
+    warn("TilemapCollider2D on '" + gameObject().path() + "': the Tilemap's cellSize must be above 0");
     return;
   }
   // Fixtures sit relative to the body, which sits at the object's position.

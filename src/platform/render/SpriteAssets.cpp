@@ -68,14 +68,14 @@ const AnimationController* SpriteAssets::controller(std::string_view name) {
 SpriteAssets& SpriteAssets::of(Engine& engine) {
   auto* assets = engine.system<SpriteAssets>();
   if (!assets) {
-    log("The engine has no sprite assets (addPlatformSystems was not called)");
+    warn("The engine has no sprite assets (addPlatformSystems was not called)");
     std::abort();
   }
   return *assets;
 }
 
 void SpriteAssets::reportOnce(const std::string& line) {
-  if (reported_.insert(line).second) log(line);
+  if (reported_.insert(line).second) warn(line);
 }
 
 }  // namespace zt

@@ -174,7 +174,7 @@ GameObject* cloneObject(GameObject& original, GameObject* parent) {
   std::string missingKind;
   if (!copyStructure(original, parent, map, root, missingKind)) {
     if (root) Engine::current().world().destroy(*root);
-    log("Cannot copy " + original.path() + ": component kind " + missingKind + " is not registered");
+    warn("Cannot copy " + original.path() + ": component kind " + missingKind + " is not registered");
     return nullptr;
   }
   for (auto& [from, to] : map.components) {

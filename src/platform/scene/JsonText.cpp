@@ -1,9 +1,15 @@
 #include "platform/scene/JsonText.h"
 
+#include "platform/core/JsonNesting.h"
+
 namespace zt {
 
 std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::string_view fileName,
                                                     std::string& error) {
+  if (auto deep = jsonTooDeepAt(text)) {
+    error = std::string(fileName) + ": invalid JSON: " + jsonTooDeepText(*deep);
+    return std::nullopt;
+  }
   try {
     return nlohmann::ordered_json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
 #include "platform/core/MethodFinder.h"
@@ -81,6 +82,10 @@ struct RefText {
 
 /// The document in `text`, or nothing with `error` set to the file's one-line fault.
 std::optional<Json> parseDocument(const std::string& text, const std::string& fileLabel, std::string& error) {
+  if (auto deep = jsonTooDeepAt(text)) {
+    error = oneLine(fileLabel) + ": not valid JSON (" + jsonTooDeepText(*deep) + ")";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -590,7 +595,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::string& error)
 
 GameObject* SceneLoader::instantiate(const TemplateRef& templ, Vec3 position, GameObject* parent) {
   if (!templ) {
-    log("Cannot instantiate: no template given");
+    warn("Cannot instantiate: no template given");
     return nullptr;
   }
   Build build(*this, engine_.world(), templ.def->file);
@@ -601,7 +606,7 @@ GameObject* SceneLoader::instantiate(const TemplateRef& templ, Vec3 position, Ga
     build.resolve();
   } catch (const LoadError& e) {
     build.discard();
-    log(e.what());
+    warn(e.what());
     return nullptr;
   }
   engine_.runCreateHooks(*root);

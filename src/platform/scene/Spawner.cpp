@@ -24,8 +24,8 @@ void Spawner::onStart() {
   if (!(interval > 0)) {
     std::ostringstream shown;
     shown << interval;
-    log(quotedText(gameObject().name(), '"') + ": Spawner interval is " + shown.str() +
-        ", not above 0; it makes no copies");
+    warn(quotedText(gameObject().name(), '"') + ": Spawner interval is " + shown.str() +
+         ", not above 0; it makes no copies");
   }
 }
 

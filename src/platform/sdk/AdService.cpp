@@ -1,6 +1,8 @@
 #include "platform/sdk/AdService.h"
 
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -14,6 +16,18 @@
 namespace zt {
 
 namespace {
+
+// The house adverts: what the game itself has to offer, a line each for the banner.
+const std::vector<std::string_view> kBannerPromotions = {
+    "Six story levels await: press STORY",
+    "Eat an energizer, then the ghosts: up to 1600 points",
+    "Set your keys and volumes under OPTIONS",
+    "Beat the best: see HIGH SCORES",
+};
+const std::vector<std::string_view> kFullScreenPromotions = {
+    "Zantor\nSix story levels await\nPress STORY on the menu",
+    "Zantor\nDash with Z past the gorms\nin the story levels",
+};
 
 // Adverts are drawn above every screen of the game.
 constexpr int kBannerCanvasOrder = 1000;
@@ -42,7 +56,7 @@ int scriptedFailures(const Config& config, const char* key) {
     if (used == text.size() && n >= 0) return n;
   } catch (const std::exception&) {
   }
-  log(std::string("Setting ") + key + " must be a whole number of 0 or more, not \"" + text + "\"; using 0");
+  warn(std::string("Setting ") + key + " must be a whole number of 0 or more, not \"" + text + "\"; using 0");
   return 0;
 }
 
@@ -87,11 +101,12 @@ void LocalAdProvider::load(AdFormat format, const std::string& unitId, const AdR
     --failures_[k];
     error = "No fill";
   }
-  // Like a network's test adverts, adverts for a test device say so.
-  bool banner = format == AdFormat::Banner;
-  std::string body = banner ? "Zantor: chase, eat, escape" : "Zantor\nChase, eat, escape";
+  // The stand-in has no advertisers: it shows the game's own promotions, one after another in
+  // the order they are listed (never at random, so a replay shows the same ones).
+  const std::vector<std::string_view>& promotions =
+      format == AdFormat::Banner ? kBannerPromotions : kFullScreenPromotions;
   AdCreative creative;
-  creative.headline = request.testDevices.empty() ? body : (banner ? "Test Ad: " : "Test Ad\n") + body;
+  creative.headline = std::string(promotions[static_cast<size_t>(requested_[k] - 1) % promotions.size()]);
   queue_.post(Engine::current().frame() + 1, [done = std::move(done), creative, error] {
     if (!done) return;
     if (error.empty())

@@ -10,10 +10,10 @@
 
 namespace zt {
 
-Analytics::Analytics(std::filesystem::path file) : file_(std::move(file)) {}
+Analytics::Analytics(std::filesystem::path file, bool recording) : file_(std::move(file)), recording_(recording) {}
 
 void Analytics::logEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue) {
-  if (!enabled_) return;
+  if (!enabled_ || !recording_) return;
   nlohmann::ordered_json event;
   event["time"] = localDateTimeText();
   event["event"] = std::string(name);
@@ -24,7 +24,7 @@ void Analytics::logEvent(std::string_view name, std::string_view parameterName, 
   std::ofstream out(file_, std::ios::binary | std::ios::app);
   out << line;
   out.flush();
-  if (!out) log("Analytics: cannot append to " + file_.string() + "; event \"" + std::string(name) + "\" dropped");
+  if (!out) warn("Analytics: cannot append to " + file_.string() + "; event \"" + std::string(name) + "\" dropped");
 }
 
 Analytics& analytics() {

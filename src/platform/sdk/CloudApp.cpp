@@ -15,7 +15,7 @@ void CloudApp::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     bool usable = std::filesystem::is_directory(dataDir_, ec) && ::access(dataDir_.c_str(), W_OK) == 0;
-    if (!usable) log("Cloud app: the data directory " + dataDir_.string() + " cannot be written");
+    if (!usable) warn("Cloud app: the data directory " + dataDir_.string() + " cannot be written");
     if (done) done(usable ? DependencyStatus::Available : DependencyStatus::Unavailable);
   });
 }

@@ -40,7 +40,7 @@ std::string LocalGamesProvider::storedOrNewId() {
     std::string id = settings_.getString(kIdKey);
     if (!id.empty()) return id;
     // Not overwritten: whatever is there may matter to whoever wrote it.
-    log(std::string("Stored setting ") + kIdKey + " is not text; this run uses a new player id");
+    warn(std::string("Stored setting ") + kIdKey + " is not text; this run uses a new player id");
   }
   std::random_device device;
   std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device());
@@ -77,7 +77,7 @@ PlayerStats LocalGamesProvider::recordedStats() const {
   int sessions = settings_.getInt(kSessionsKey, 0);
   int seconds = settings_.getInt(kSecondsKey, 0);
   if (sessions < 0 || seconds < 0) {
-    log("Stored session statistics are negative; the average is reported as 0");
+    warn("Stored session statistics are negative; the average is reported as 0");
     return stats;
   }
   stats.numberOfSessions = sessions;
@@ -108,7 +108,7 @@ void LocalGamesProvider::endSession() {
   int32_t sessions = settings_.getInt(kSessionsKey, 0);
   int32_t total = settings_.getInt(kSecondsKey, 0);
   if (sessions < 0 || total < 0) {
-    log("Stored session statistics are negative; counting starts again");
+    warn("Stored session statistics are negative; counting starts again");
     sessions = 0;
     total = 0;
   }

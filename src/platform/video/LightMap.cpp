@@ -55,7 +55,7 @@ bool LightMap::ensureTexture(int w, int h) {
   if (SDL_RenderTargetSupported(target_))
     texture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!texture_) {
-    if (!warned_) log(std::string("The scene's darkness cannot be drawn, it stays light: ") + SDL_GetError());
+    if (!warned_) warn(std::string("The scene's darkness cannot be drawn, it stays light: ") + SDL_GetError());
     warned_ = true;
     return false;
   }

@@ -8,10 +8,10 @@
 
 namespace zt {
 
-void RenderInterpolation::beginFrame(Engine& engine) {
+void RenderInterpolation::beginFrame(Engine& engine, double aheadSeconds) {
   ++frame_;
   tick_ = engine.clock().ticks();
-  alpha_ = static_cast<float>(std::clamp(engine.clock().tickFraction(), 0.0, 1.0));
+  alpha_ = static_cast<float>(std::clamp(engine.clock().tickFractionAfter(aheadSeconds), 0.0, 1.0));
 }
 
 Vec2 RenderInterpolation::drawnPosition(const GameObject& object, float& degrees) {

@@ -26,8 +26,9 @@ class RenderInterpolation {
   /// A turn of more than this in one tick (degrees) is drawn at once too.
   static constexpr float kJumpDegrees = 45;
 
-  /// Starts a frame: reads the engine's tick count and tick fraction.
-  void beginFrame(Engine& engine);
+  /// Starts a frame: reads the engine's tick count and tick fraction, the fraction taken
+  /// `aheadSeconds` of real time on (a picture drawn between two game frames).
+  void beginFrame(Engine& engine, double aheadSeconds = 0);
   /// Where to draw `object` in this frame: its world position and, in `degrees`, its world
   /// rotation, both interpolated.
   Vec2 drawnPosition(const GameObject& object, float& degrees);

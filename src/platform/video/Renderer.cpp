@@ -10,6 +10,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/render/Camera.h"
+#include "platform/data/OutputFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/core/Engine.h"
@@ -492,8 +493,8 @@ Renderer::~Renderer() {
   for (auto& [key, texture] : sprites_) SDL_DestroyTexture(texture);
 }
 
-void Renderer::drawFrame(Engine& engine, const Viewport& viewport) {
-  if (motion_) motion_->beginFrame(engine);
+void Renderer::drawFrame(Engine& engine, const Viewport& viewport, double aheadSeconds) {
+  if (motion_) motion_->beginFrame(engine, aheadSeconds);
   Frame(*this, engine, viewport).draw();
   if (motion_) motion_->endFrame();
   text_->endFrame();
@@ -520,6 +521,39 @@ SDL_Texture* Renderer::spriteTexture(SpriteAssets& assets, const std::string& sh
   return texture;
 }
 
+namespace {
+
+/// SDL's stream that appends what is written to a string (`hidden.unknown.data1`).
+SDL_RWops* openStringStream(std::string& out) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) return nullptr;
+  stream->hidden.unknown.data1 = &out;
+  stream->write = [](SDL_RWops* s, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(s->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->seek = [](SDL_RWops* s, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I" can be answered by a stream that only grows.
+    if (offset == 0 && whence == RW_SEEK_CUR)
+      return static_cast<Sint64>(static_cast<std::string*>(s->hidden.unknown.data1)->size());
+    return SDL_SetError("a string stream cannot seek");
+  };
+  stream->close = [](SDL_RWops* s) -> int {
+    SDL_FreeRW(s);
+    return 0;
+  };
+  return stream;
+}
+
+bool encodePng(SDL_Surface* surface, std::string& png, std::string& error) {
+  SDL_RWops* stream = openStringStream(png);
+  bool ok = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
+  if (!ok) error = std::string("Screenshot: cannot make the PNG: ") + IMG_GetError();
+  return ok;
+}
+
+}  // namespace
+
 bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& error) {
   auto font = TextFont::find(error);
   if (!font) return false;
@@ -539,8 +573,15 @@ bool saveScreenshot(Engine& engine, const std::string& pngPath, std::string& err
     renderer.drawFrame(engine, Viewport{});
     SDL_RenderFlush(software);
   }
-  bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
-  if (!ok) error = "Screenshot " + pngPath + " cannot be written: " + IMG_GetError();
+  // Made in memory and written in one checked write: SDL's file stream reports no error that only
+  // shows when the file is closed, and a full disk would leave an empty file behind.
+  std::string png;
+  bool ok = encodePng(surface, png, error);
+  std::string reason;
+  if (ok && !writeWholeFile(pngPath, png, reason)) {
+    error = "cannot write the screenshot " + pngPath + " (" + reason + ")";
+    ok = false;
+  }
   SDL_DestroyRenderer(software);
   SDL_FreeSurface(surface);
   return ok;

@@ -49,9 +49,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draws the engine's current frame into `viewport` (the rest of the output is cleared black).
-  /// The caller presents.
-  void drawFrame(Engine& engine, const Viewport& viewport);
+  /// Draws the engine's current frame into `viewport` (the rest of the output is cleared black),
+  /// interpolated as if `aheadSeconds` of real time had passed since the frame ran. The caller
+  /// presents.
+  void drawFrame(Engine& engine, const Viewport& viewport, double aheadSeconds = 0);
   /// Draws the world between its last two physics ticks (RenderInterpolation: smooth on any
   /// display rate) or exactly where it is (off, the default: screenshots show the frame's state).
   void setInterpolation(bool on);

@@ -21,7 +21,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
     : renderer_(renderer), fontFile_(std::move(fontFile)) {
   // TTF_Init counts its callers, so every cache may init and quit on its own.
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) log(std::string("Text cannot be drawn: ") + TTF_GetError());
+  if (!ttfReady_) warn(std::string("Text cannot be drawn: ") + TTF_GetError());
 }
 
 TextCache::~TextCache() {
@@ -38,7 +38,7 @@ TTF_Font* TextCache::font(int pixels) {
     TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), pixels);
     if (!font) {
       fontFailed_ = true;
-      log("Font " + fontFile_.string() + " cannot be opened: " + TTF_GetError());
+      warn("Font " + fontFile_.string() + " cannot be opened: " + TTF_GetError());
       return nullptr;
     }
     it = fonts_.emplace(pixels, Font{font, frame_}).first;

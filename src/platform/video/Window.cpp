@@ -23,6 +23,10 @@ constexpr float kStepRelease = 0.3f;
 // While minimised a frame waits this long for an event: the game stays responsive to being
 // restored without spinning at full speed behind the task bar.
 constexpr int kHiddenFrameMs = 100;
+// How long a new window waits, at most, to learn its frame before it is placed: a window manager
+// answers in a few milliseconds; without one, the wait is all there is to it.
+constexpr int kFrameWaits = 25;
+constexpr int kFrameWaitMs = 8;
 
 float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
@@ -191,12 +195,28 @@ void Window::restore(const Placement& placement) {
     if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) onDisplay = true;
   }
   if (!onDisplay) return;
+  waitForFrame();
   SDL_SetWindowSize(window_, placement.w, placement.h);
   SDL_SetWindowPosition(window_, placement.x, placement.y);
 }
 
+void Window::waitForFrame() {
+  // A place is the client area's (SDL reports it so), and SDL puts the client area there only once
+  // it knows the frame a window manager put around it; until then the manager takes it as the
+  // frame's place, and the window would creep by the title bar's height at every start. The frame
+  // is known a few events after the window first shows; with no manager there is none to wait for.
+  for (int tries = 0; tries < kFrameWaits; ++tries) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top || left || bottom || right) return;
+    SDL_PumpEvents();
+    SDL_Delay(kFrameWaitMs);
+  }
+}
+
+int Window::largestWindowScale() const { return std::max(1, largestMultiple(usableBounds(window_))); }
+
 int Window::setWindowScale(int multiple) {
-  int chosen = std::clamp(multiple, 1, std::max(1, largestMultiple(usableBounds(window_))));
+  int chosen = std::clamp(multiple, 1, largestWindowScale());
   setFullscreen(false);
   setScale(chosen);
   return chosen;
@@ -360,11 +380,19 @@ void Window::updateAxes(Input& input) const {
   input.setAxis("Vertical", v);
 }
 
-void Window::present(Engine& engine) {
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return std::max(0, mode.refresh_rate);
+}
+
+void Window::setVsync(bool on) { SDL_RenderSetVSync(renderer_, on ? 1 : 0); }
+
+void Window::present(Engine& engine, double aheadSeconds) {
   if (minimised_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_));
+  drawer_->drawFrame(engine, fitViewport(w, h, scaleMode_), aheadSeconds);
   SDL_RenderPresent(renderer_);
 }
 

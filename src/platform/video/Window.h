@@ -56,8 +56,14 @@ class Window : public Display {
   /// Reads every pending event into `input` (call after Input::beginFrame). Returns false once
   /// the window has been asked to close.
   bool pollEvents(Input& input);
-  /// Draws the engine's frame and presents it (paced by vsync where available).
-  void present(Engine& engine);
+  /// Draws the engine's frame and presents it (paced by vsync where available); a picture drawn
+  /// between two game frames is interpolated `aheadSeconds` of real time on.
+  void present(Engine& engine, double aheadSeconds = 0);
+  /// The display's refresh rate in Hz, 0 when it is not known.
+  int refreshRate() const;
+  /// Whether presenting waits for the display's refresh (on from the start where the renderer can).
+  /// Off, the runner alone paces the frames.
+  void setVsync(bool on);
   /// Switches between a window and full screen.
   void toggleFullscreen();
 
@@ -82,6 +88,7 @@ class Window : public Display {
   /// otherwise leaves it where it is.
   void restore(const Placement& placement);
   int setWindowScale(int multiple) override;
+  int largestWindowScale() const override;
   void setScaleMode(ScaleMode mode) override { scaleMode_ = mode; }
   ScaleMode scaleMode() const override { return scaleMode_; }
   void setInterpolation(bool on) override;
@@ -103,6 +110,8 @@ class Window : public Display {
   /// The size a new window opens at, from the first display's usable area.
   static Vec2i defaultWindowSize();
   void updateAxes(Input& input) const;
+  /// Waits (briefly) until the window manager's frame around the window is known.
+  void waitForFrame();
   /// Turns a push of pad `padId`'s left stick into a menu step key.
   void stickStep(int padId, Input& input);
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/Config.h"
 #include "platform/core/Random.h"
 #include "platform/data/StoredSettings.h"
@@ -49,13 +51,14 @@ TEST(StoredSettings, ValuesSurviveARestartOnlyWhenSaved) {
 
 TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* problem;
   } cases[] = {
       {"{\"highscoreTable\": ", "not valid JSON"},
       {"[1, 2]", "not a JSON object"},
-      {"{\"x\": 1.5}", "value of \"x\" is neither an integer nor a string"},
-      {"{\"x\": 99999999999}", "value of \"x\" is out of the 32-bit range"},
+      // Deep enough to run a recursive reader's stack out.
+      {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "nests deeper than 256 levels (byte 261)"},
   };
   for (auto& c : cases) {
     test::TempDir dir;
@@ -70,6 +73,47 @@ TEST(StoredSettings, AnUnreadableFileIsKeptAsideWithOneLogLine) {
     s.setInt("k", 1);
     ASSERT_TRUE(s.save());
     EXPECT_EQ(test::readFile(dir.path() / "settings.json.unreadable-1"), c.text);
+  }
+}
+
+// A value the store cannot hold (a fraction, a number beyond a double, null, an array, an object,
+// an integer beyond 32 bits) costs its own key alone: its text is kept under a name of its own,
+// with one line, and every other key is read as stored.
+TEST(StoredSettings, ABadValueCostsOnlyItsOwnKey) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"3.5", "is neither an integer nor a string"},
+      {"1e999", "is neither an integer nor a string"},
+      {"null", "is neither an integer nor a string"},
+      {"[]", "is neither an integer nor a string"},
+      {"{\"a\":[1,\"b\\n\",{}],\"c\":-2.5e-3}", "is neither an integer nor a string"},
+      {"2147483648", "is out of the 32-bit range"},
+      {"-2147483649", "is out of the 32-bit range"},
+  };
+  for (const auto& [value, problem] : cases) {
+    SCOPED_TRACE(value);
+    test::TempDir dir;
+    const std::string text = "{\"LevelsUnlocked\": " + value +
+                             ", \"LevelsUnlocked.unreadable-1\": \"earlier\", \"highscoreTable\": \"[]\", \"k\": 5}";
+    writeAll(dir.path() / "settings.json", text);
+    test::LogCapture logs;
+    StoredSettings s(dir.path());
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(logs.lines[0], "Stored settings " + (dir.path() / "settings.json").string() +
+                                 ": the value of \"LevelsUnlocked\" " + problem +
+                                 "; kept as \"LevelsUnlocked.unreadable-2\"");
+    EXPECT_FALSE(s.hasKey("LevelsUnlocked"));
+    EXPECT_EQ(s.getString("LevelsUnlocked.unreadable-2"), value);
+    EXPECT_EQ(s.getString("LevelsUnlocked.unreadable-1"), "earlier");
+    EXPECT_EQ(s.getString("highscoreTable"), "[]");
+    EXPECT_EQ(s.getInt("k"), 5);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.unreadable-1"));
+    // The next save keeps the value's text in the file.
+    s.setInt("LevelsUnlocked", 1);
+    ASSERT_TRUE(s.save());
+    ASSERT_TRUE(s.flush());
+    EXPECT_NE(test::readFile(dir.path() / "settings.json")
+                  .find("\"LevelsUnlocked.unreadable-2\": " + nlohmann::json(value).dump()),
+              std::string::npos);
   }
 }
 
@@ -233,6 +277,42 @@ TEST(StoredSettings, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
   ASSERT_TRUE(s.flush());
   EXPECT_EQ(test::readFile(victim), "precious");
   EXPECT_NE(test::readFile(dir.path() / "settings.json").find("\"k\": 1"), std::string::npos);
+}
+
+// A settings.json that is a link (relative, through a second link, or to a file not made yet) is
+// read through and saved through: the link stays, and the file it names holds the settings.
+TEST(StoredSettings, ALinkedFileIsSavedThroughItsLink) {
+  struct Case {
+    const char* link;   ///< what settings.json points to
+    const char* chain;  ///< a second link's name and what it points to, when not empty
+    const char* file;   ///< the file that ends up holding the settings, under `elsewhere`
+  } cases[] = {
+      {"../elsewhere/real.json", "", "real.json"},
+      {"../elsewhere/hop.json", "real.json", "real.json"},
+      {"../elsewhere/not-yet.json", "", "not-yet.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    test::TempDir root;
+    const auto data = root.path() / "data";
+    const auto elsewhere = root.path() / "elsewhere";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(elsewhere);
+    if (std::string(c.file) != "not-yet.json") writeAll(elsewhere / "real.json", "{\"k\": 1}");
+    if (*c.chain) std::filesystem::create_symlink(c.chain, elsewhere / "hop.json");
+    std::filesystem::create_symlink(c.link, data / "settings.json");
+    {
+      StoredSettings s(data);
+      EXPECT_EQ(s.getInt("k"), std::string(c.file) == "not-yet.json" ? 0 : 1);
+      s.setInt("k", 2);
+      s.save();
+      ASSERT_TRUE(s.flush());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "settings.json"));
+    EXPECT_NE(test::readFile(elsewhere / c.file).find("\"k\": 2"), std::string::npos);
+    StoredSettings again(data);
+    EXPECT_EQ(again.getInt("k"), 2);
+  }
 }
 
 TEST(StoredSettings, TextThatIsNotUtf8IsRefusedAndTheStoreStillSaves) {

@@ -96,6 +96,47 @@ TEST(HttpClient, GetReturnsStatusAndBody) {
   }
 }
 
+// Plain HTTP goes to this machine only (127.0.0.1, localhost, [::1]), and a redirect keeps that
+// rule: one to plain http:// elsewhere (here 127.0.0.2, standing in for another host) fails the
+// request before anything reaches that address; one on this machine is followed.
+TEST(HttpClient, ARedirectToPlainHttpElsewhereIsNotFollowed) {
+  std::atomic<int> reached{0};
+  LoopbackHttpServer other;
+  other.server().Post("/stats", [&](const httplib::Request&, httplib::Response& r) {
+    ++reached;
+    r.set_content("taken", "text/plain");
+  });
+  other.server().Get("/stats", [&](const httplib::Request&, httplib::Response& r) {
+    ++reached;
+    r.set_content("taken", "text/plain");
+  });
+  const std::string elsewhere = other.start("127.0.0.2");
+  LoopbackHttpServer loopback;
+  loopback.server().Post("/away", [&](const httplib::Request&, httplib::Response& r) {
+    r.status = 307;
+    r.set_header("Location", elsewhere + "/stats");
+  });
+  loopback.server().Get("/away",
+                        [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(elsewhere + "/stats"); });
+  loopback.server().Get("/here",
+                        [](const httplib::Request&, httplib::Response& r) { r.set_content("here", "text/plain"); });
+  const std::string base = loopback.start();
+  loopback.server().Get("/local", [&](const httplib::Request&, httplib::Response& r) {
+    r.set_redirect("http://localhost:" + std::to_string(loopback.port()) + "/here");
+  });
+  zt::HttpClient client;
+  for (auto request : {client.postJson(base + "/away", "{}"), client.get(base + "/away")}) {
+    ASSERT_TRUE(driveUntilDone(client, *request));
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->error(), "redirected to plain http:// on another machine; not followed");
+  }
+  EXPECT_EQ(reached, 0);
+  auto local = client.get(base + "/local");
+  ASSERT_TRUE(driveUntilDone(client, *local));
+  EXPECT_FALSE(local->failed()) << local->error();
+  EXPECT_EQ(local->text(), "here");
+}
+
 TEST(HttpClient, StatusOf400OrAboveFailsWithTheStandardReasonPhrase) {
   // The server's own status line is not used: httplib words several of these differently, or not
   // at all, so each text below can only come from the client's table.

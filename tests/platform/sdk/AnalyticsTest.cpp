@@ -5,7 +5,9 @@
 
 #include "platform/sdk/Analytics.h"
 #include "platform/data/LocalTime.h"
+#include "GameComponents.h"
 #include "services/AnalyticsLines.h"
+#include "services/ConfiguredEngine.h"
 #include "support/TestEngine.h"
 
 namespace zt {
@@ -37,6 +39,35 @@ TEST(Analytics, EventsWhileCollectionIsOffAreDropped) {
   auto events = test::analyticsEvents(t.data.path());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["event"], "b");
+}
+
+// The player's "analytics.enabled": "false" holds even when the game switches collection on; a
+// value that is neither true nor false is read as off, with one line.
+TEST(Analytics, ThePlayersSettingTurnsRecordingOff) {
+  const std::pair<const char*, bool> cases[] = {{"true", true}, {"false", false}, {"no", false}};
+  for (auto [value, records] : cases) {
+    SCOPED_TRACE(value);
+    test::ConfiguredEngine t(test::fixtureAssets("core"), {{"analytics.enabled", value}});
+    analytics().setCollectionEnabled(true);
+    analytics().logEvent("a", "p", "v");
+    EXPECT_EQ(test::analyticsEvents(t.options.dataDir).size(), records ? 1u : 0u);
+    EXPECT_EQ(t.logs.has("Setting analytics.enabled must be true or false, not \"no\"; analytics stays off"),
+              std::string(value) == "no");
+  }
+}
+
+// A run on a data directory another Zantor holds writes nothing there, events included.
+TEST(Analytics, ARunThatDoesNotOwnTheDataDirectoryRecordsNothing) {
+  test::TempDir data;
+  EngineOptions options;
+  options.assetDir = test::fixtureAssets("core");
+  options.dataDir = data.path();
+  Engine owner(options, registerGameComponents);
+  {
+    Engine second(options, registerGameComponents);
+    analytics().logEvent("a", "p", "v");
+  }
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "analytics.jsonl"));
 }
 
 TEST(LocalTime, IsYearMonthDayHoursMinutesSeconds) {
