@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/data/StoredSettings.h"
-#include "story/StoredNumber.h"
 
 namespace level_records {
 
@@ -18,8 +17,8 @@ std::string livesKey(int level) { return "LevelFewestLivesLost" + std::to_string
 
 Best read(zt::StoredSettings& settings, int level) {
   Best b;
-  b.millis = readStoredNumber(settings, timeKey(level), 1, INT32_MAX, "a time in milliseconds", "no record");
-  b.livesLost = readStoredNumber(settings, livesKey(level), 0, kMostLivesLost, "a count of lives lost", "no record");
+  b.millis = settings.intInRange(timeKey(level), 1, INT32_MAX, "a time in milliseconds", "no record");
+  b.livesLost = settings.intInRange(livesKey(level), 0, kMostLivesLost, "a count of lives lost", "no record");
   return b;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/core/Engine.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/ui/Button.h"
-#include "story/StoredNumber.h"
 
 namespace {
 constexpr const char* kKey = "LevelsUnlocked";
@@ -14,7 +13,7 @@ constexpr const char* kKey = "LevelsUnlocked";
 // The stored count as a usable number: an integer of at least 1. Anything else (a text, 0 or less)
 // is kept under a key of its own, logged, and replaced by 1, so the first level is always open.
 int32_t readLevelsUnlocked(zt::StoredSettings& settings) {
-  auto count = readStoredNumber(settings, kKey, 1, INT32_MAX, "a level count", "1");
+  auto count = settings.intInRange(kKey, 1, INT32_MAX, "a level count", "1");
   if (count) return *count;
   settings.setInt(kKey, 1);
   settings.save();
