@@ -49,7 +49,9 @@ TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
   EXPECT_TRUE(arrived) << level << " never loads " << next;
   int dashes = 0;
   for (auto& l : r.logs) dashes += l["log"] == "Use dash ability!";
-  if (n == 2 || n == 6) EXPECT_GT(dashes, 0) << level << " needs the dash";
+  if (n == 2 || n == 6) {
+    EXPECT_GT(dashes, 0) << level << " needs the dash";
+  }
   auto stored = nlohmann::json::parse(readFile(r.dataDir / "settings.json"), nullptr, false);
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored["LevelsUnlocked"], n < kLevels ? n + 1 : n);
