@@ -67,7 +67,8 @@ std::string glyphFrame(char c) {
 
 }  // namespace
 
-std::string SignText::wordsFor(const std::string& text, const zt::KeyBindings& bindings, bool pad) {
+std::string SignText::wordsFor(const std::string& text, const zt::KeyBindings& bindings, zt::InputDevice device) {
+  bool pad = device == zt::InputDevice::Gamepad;
   std::string words = upper(text);
   std::string dash = firstKey(bindings, Action::Dash);
   replaceAll(words, "{MOVE}", pad ? "STICK" : moveKeys(bindings));
@@ -82,13 +83,7 @@ void SignText::describe(zt::Fields& f) {
 
 void SignText::frameTick() {
   const zt::Input& input = zt::input();
-  // The keyboard's keys also go down under their own names (`deviceKeysDown`), a gamepad's only as
-  // game keys.
-  if (!input.deviceKeysDown().empty())
-    padUsedLast = false;
-  else if (!input.keysDown().empty())
-    padUsedLast = true;
-  std::string words = wordsFor(text, input.bindings(), padUsedLast);
+  std::string words = wordsFor(text, input.bindings(), input.lastDevice());
   if (words != shown_ || !board_) build(words);
 }
 

@@ -55,7 +55,6 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.add<AStarPathfinding>();
   registry.add<AIMovement>();
   registry.add<SignText>();
-  registry.addReset([] { SignText::padUsedLast = false; });
   registry.add<LevelClock>();
   registry.addReset(&LevelClock::resetStatics);
   registry.add<LevelClear>();
