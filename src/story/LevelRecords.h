@@ -1,8 +1,7 @@
 #pragma once
 // Each level's best: its fastest clear, in milliseconds of game time, and the fewest lives lost in a
 // clear, stored beside "LevelsUnlocked" under keys of their own ("LevelBestTime3",
-// "LevelFewestLivesLost3") and read with the same care
-// (StoredSettings::intInRange).
+// "LevelFewestLivesLost3") and read with the same care (StoredSettings::intInRange).
 #include <cstdint>
 #include <optional>
 #include <string>

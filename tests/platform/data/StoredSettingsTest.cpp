@@ -132,20 +132,16 @@ TEST(StoredSettings, AnIntegerOutOfItsRangeIsKeptAsideAndWarnedOfOnce) {
     int32_t lowest, highest;
     std::optional<int32_t> read;
     const char* warning;  // empty when nothing is wrong
-    const char* aside;
   } cases[] = {
       {"LevelBestTime2", 1, INT32_MAX, std::nullopt,
-       "Stored \"LevelBestTime2\" is \"fast\", not a time; kept as \"LevelBestTime2.unreadable-2\", read as none",
-       "LevelBestTime2.unreadable-2"},
+       "Stored \"LevelBestTime2\" is \"fast\", not a time; kept as \"LevelBestTime2.unreadable-2\", read as none"},
       {"LevelFewestLivesLost2", 0, 2, std::nullopt,
        "Stored \"LevelFewestLivesLost2\" is 7, not a time; kept as \"LevelFewestLivesLost2.unreadable-1\", read "
-       "as none",
-       "LevelFewestLivesLost2.unreadable-1"},
+       "as none"},
       {"LevelsUnlocked", 1, INT32_MAX, std::nullopt,
-       "Stored \"LevelsUnlocked\" is 0, not a time; kept as \"LevelsUnlocked.unreadable-1\", read as none",
-       "LevelsUnlocked.unreadable-1"},
-      {"LevelFewestLivesLost4", 0, 2, 2, "", ""},
-      {"LevelBestTime6", 1, INT32_MAX, std::nullopt, "", ""},
+       "Stored \"LevelsUnlocked\" is 0, not a time; kept as \"LevelsUnlocked.unreadable-1\", read as none"},
+      {"LevelFewestLivesLost4", 0, 2, 2, ""},
+      {"LevelBestTime6", 1, INT32_MAX, std::nullopt, ""},
   };
   {
     StoredSettings s(dir.path());
