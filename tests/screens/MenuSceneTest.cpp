@@ -114,17 +114,40 @@ TEST_F(MenuScene, TheSelectorShowsTheBestsAndSaysWhereALockedLevelsKeyLies) {
   EXPECT_EQ(text("Selector Canvas/Level Buttons/Level 1/Best"), "BEST 1:02.5  1 LIFE LOST");
   EXPECT_EQ(text("Selector Canvas/Level Buttons/Level 2/Best"), "NOT CLEARED YET");
   for (int n = 1; n <= 6; ++n) {
-    const std::string lock = "Selector Canvas/Level Locks/Lock " + std::to_string(n);
+    const std::string lock = "Selector Canvas/Level Buttons/Lock " + std::to_string(n);
     EXPECT_EQ(find(lock) != nullptr, n > 2) << lock;
   }
   const std::string hint = text("Selector Canvas/Hint");
-  Engine::current().input().click("Selector Canvas/Level Locks/Lock 4");
+  Engine::current().input().click("Selector Canvas/Level Buttons/Lock 4");
   t->frames(1);
   EXPECT_EQ(lastSound(), "refuse");
   EXPECT_EQ(text("Selector Canvas/Hint"), "FIND THE KEY IN LEVEL 3");
   EXPECT_EQ(t->engine->activeSceneName(), "level_selector");
   t->frames(200);
   EXPECT_EQ(text("Selector Canvas/Hint"), hint);
+}
+
+// A finger or the mouse on a level's face reaches its button or its padlock, not the rows' frame.
+TEST_F(MenuScene, ATapOnALevelStartsItAndATapOnAPadlockRefuses) {
+  boot();
+  storedSettings().setInt("LevelsUnlocked", 1);
+  loadScene("level_selector");
+  t->frames(2);
+  auto tap = [&](const std::string& path) {
+    Vec2 centre = find(path)->get<UIRect>()->screenRect().center();
+    Input& in = Engine::current().input();
+    in.setPointer(Vec2{centre.x, kReferenceHeight - centre.y});
+    in.setPointerButton(true);
+    t->frames(1);
+    Engine::current().input().setPointerButton(false);
+    t->frames(1);
+  };
+  tap("Selector Canvas/Level Buttons/Lock 3");
+  EXPECT_EQ(lastSound(), "refuse");
+  EXPECT_EQ(find("Selector Canvas/Hint")->get<Text>()->text(), "FIND THE KEY IN LEVEL 2");
+  tap("Selector Canvas/Level Buttons/Level 1");
+  t->frames(1);
+  EXPECT_EQ(t->engine->activeSceneName(), "level1");
 }
 
 TEST_F(MenuScene, PointerOverACharacterShowsItsNameAndColourUntilItLeaves) {
