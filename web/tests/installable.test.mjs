@@ -198,6 +198,7 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
     const oldCssText = fs.readFileSync(path.join(site, buildOf(site).files["page.css"]), "utf8");
 
     const change = makeNewBuild(site);
+    const askedBefore = server.requests.length;
     // The visit after the server has the new build: the page it shows is still the old one (the
     // worker answers from its cache), and the browser fetches the new worker, which takes over.
     const second = await open();
@@ -205,6 +206,10 @@ test("a new build served replaces the old at the next visit, and a tab of the ol
     await waitForGame(second);
     assert.equal((await pageBuild(second)).version, first);
     await keptOffline(second, buildOf(site));
+    // The new worker took what the builds share from the old one's cache: of the build's files
+    // only the new style sheet came over the network.
+    const downloaded = server.requests.slice(askedBefore).filter((l) => /^GET \/play\/\S+\.[0-9a-f]{16}\./.test(l));
+    assert.deepEqual(downloaded, [`GET /play/${change.newCss} 200`]);
     await second.waitForFunction(() => !document.getElementById("notice").hidden, { timeout: 60000 });
 
     // The next visit runs the new build.
