@@ -49,8 +49,8 @@ async function keptOffline(page, build) {
       for (const file of Object.values(files)) if (!(await cache.match(file))) return false;
       return Boolean(await cache.match("./"));
     },
-    // A machine busy with other work can make a worker's install take a minute.
-    { timeout: 180000, polling: 500 },
+    // A few seconds even on a busy machine.
+    { timeout: 60000, polling: 500 },
     build,
   ).catch(async (e) => {
     throw new Error(`build ${build.version} is not kept: ${await state()}\n${page.lines.join("\n")}\n${e.message}`);
@@ -77,12 +77,12 @@ async function tap(page, [x, y]) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
-/// A phone page in the browser's default context: installability is not offered in the private
+/// A phone page in the default context of `browser`: installability is not offered in the private
 /// contexts the other tests use.
-async function openInstallablePhone() {
-  const context = chromium.browser.defaultBrowserContext();
+async function openInstallablePhone(browser) {
+  const context = browser.defaultBrowserContext();
   const page = await context.newPage();
-  await page.emulate({ viewport: PHONE, userAgent: await chromium.browser.userAgent() });
+  await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
   page.lines = [];
   page.on("console", (message) => page.lines.push(message.text()));
   return page;
@@ -91,7 +91,11 @@ async function openInstallablePhone() {
 test("the browser finds the manifest and the service worker: the page can be installed", async () => {
   const site = copyOfSite();
   const server = await startScoreServer({ webRoot: site });
-  const page = await openInstallablePhone();
+  // A browser of its own: after its installability check a busy browser held the service-worker
+  // registration of a later test's page for a minute (that page's register() resolved after
+  // 60 s, before the browser had even asked for the new worker).
+  const own = await launchBrowser();
+  const page = await openInstallablePhone(own.browser);
   try {
     await page.goto(server.play);
     await waitForGame(page);
@@ -123,7 +127,7 @@ test("the browser finds the manifest and the service worker: the page can be ins
       performance.getEntriesByType("resource").filter((e) => e.name.endsWith(".wasm")).map((e) => [e.encodedBodySize, e.decodedBodySize])[0]);
     assert.ok(wasm && wasm[0] > 0 && wasm[0] < wasm[1] * 0.5, `wasm sent ${wasm}`);
   } finally {
-    await page.close();
+    await own.close();
     await server.stop();
   }
 });
