@@ -288,12 +288,14 @@ TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
   const std::string dropIn = readFile(install.usr("lib/systemd/system/zantor-score-server.service.d/web.conf"));
   std::smatch setting;
   ASSERT_TRUE(std::regex_search(dropIn, setting, std::regex("\nEnvironment=\"([A-Z_]+)=([^\"]*)\"\n"))) << dropIn;
-  EXPECT_EQ(setting[2].str(), "--web-root /usr/share/zantor-web");
+  EXPECT_EQ(setting[2].str(), "--web-root /usr/share/zantor-web --web-secret-file %d/web-secret");
+  EXPECT_NE(dropIn.find("\nLoadCredential=web-secret:/etc/zantor-score-server/web-secret\n"), std::string::npos) << dropIn;
   std::vector<std::string> args = commandOf(readFile(install.usr("lib/systemd/system/zantor-score-server.service")),
                                             {{setting[1].str(), setting[2].str()}});
   fs::create_directories(install.at("state/zantor-score-server"));
   fs::create_directories(install.at("credentials"));
   std::ofstream(install.at("credentials/secret")) << "k3Yq\n";
+  std::ofstream(install.at("credentials/web-secret")) << "w3bQ\n";
   for (size_t i = 0; i < args.size(); ++i) {
     std::string& arg = args[i];
     if (i == 0 || arg == "/usr/share/zantor-web") arg = install.dest().string() + arg;
@@ -315,6 +317,11 @@ TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
   ASSERT_TRUE(worker);
   EXPECT_EQ(worker->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(worker->get_header_value("Cache-Control"), "no-cache");
+  // The page is given the web build's own secret to submit with, never the server's.
+  auto config = client.Get("/play/site-config.json");
+  ASSERT_TRUE(config);
+  EXPECT_NE(config->body.find("\"w3bQ\""), std::string::npos) << config->body;
+  EXPECT_EQ(config->body.find("k3Yq"), std::string::npos) << config->body;
   EXPECT_EQ(running.stop(), 0) << running.errText();
 }
 

@@ -348,6 +348,36 @@ TEST_F(Packages, InstallingMakesALongSecretAndKeepsADisabledUnitDisabled) {
   EXPECT_TRUE(fs::exists(secret));
   maintainerScript("postrm", {"purge"});
   EXPECT_FALSE(fs::exists(secret.parent_path()));
+
+  if (web_.empty()) return;
+  // The web build makes a secret of its own for the page to submit with, and keeps it until its
+  // own purge, through a purge of the server's.
+  const fs::path webScripts = dir_.path() / "web-control";
+  extracted = runChild({requiredTool("dpkg-deb").string(), "-e", web_.string(), webScripts.string()});
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  auto webScript = [&](const std::string& script, std::vector<std::string> args) {
+    args.insert(args.begin(), (webScripts / script).string());
+    auto run = runChild(args, setup);
+    EXPECT_EQ(run.exitCode, 0) << script << ": " << run.out << run.err;
+    return run.out;
+  };
+  const fs::path webSecret = root / "etc/zantor-score-server/web-secret";
+  maintainerScript("postinst", {"configure", ""});
+  const std::string shown = webScript("postinst", {"configure", ""});
+  const std::string webMade = readFile(webSecret);
+  EXPECT_TRUE(std::regex_match(webMade, std::regex("[0-9a-f]{64}\n"))) << "not 256 random bits: " << webMade;
+  EXPECT_NE(webMade, readFile(secret));
+  EXPECT_EQ(fs::status(webSecret).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(shown.find(webMade.substr(0, 64)), std::string::npos) << "the secret is shown";
+  webScript("postinst", {"configure", "0.1.0"});
+  EXPECT_EQ(readFile(webSecret), webMade);
+  maintainerScript("postrm", {"purge"});
+  EXPECT_FALSE(fs::exists(secret));
+  EXPECT_EQ(readFile(webSecret), webMade);
+  webScript("postrm", {"remove"});
+  EXPECT_TRUE(fs::exists(webSecret));
+  webScript("postrm", {"purge"});
+  EXPECT_FALSE(fs::exists(webSecret.parent_path()));
 }
 
 }  // namespace
