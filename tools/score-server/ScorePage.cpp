@@ -16,7 +16,8 @@ constexpr const char* kHead = R"(<!DOCTYPE html>
 body { background: #000; color: #ffe14d; font: 16px/1.4 "DejaVu Sans Mono", monospace; margin: 0 auto; max-width: 40em; padding: 1em; }
 h1 { color: #fff; font-size: 1.6em; letter-spacing: 0.1em; text-align: center; }
 form { display: flex; align-items: center; gap: 0.5em; margin: 1em 0; }
-input { flex: 1; background: #111; color: #fff; border: 1px solid #2442ff; padding: 0.3em; font: inherit; }
+label { white-space: nowrap; }
+input { flex: 1; min-width: 0; background: #111; color: #fff; border: 1px solid #2442ff; padding: 0.3em; font: inherit; }
 button { background: #2442ff; color: #fff; border: 0; padding: 0.3em 1em; font: inherit; }
 table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.15em 0.5em; text-align: left; }
@@ -92,7 +93,8 @@ Response scorePage(const ScoreStore& store, const Request& request, bool playLin
     if (best.empty()) {
       body += "<p class=\"note\">No scores yet.</p>\n";
     } else {
-      body += "<p class=\"note\">The best " + std::to_string(best.size()) + " scores.</p>\n";
+      body += best.size() == 1 ? std::string("<p class=\"note\">The one score so far.</p>\n")
+                               : "<p class=\"note\">The best " + std::to_string(best.size()) + " scores.</p>\n";
       body += kRowsHead;
       for (std::size_t i = 0; i < best.size(); ++i) body += row(static_cast<std::int64_t>(i + 1), best[i]);
       body += "</tbody>\n</table>\n";
