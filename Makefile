@@ -1,9 +1,10 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 # `make clang-check` builds everything with clang, warnings as errors; `make fuzz` then runs each
-# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages and the
-# .tar.gz here; `make install` installs the build under PREFIX (and DESTDIR) and `make uninstall`
-# takes that install away again. `make web` builds the browser version into WEB_DIR (docs/web.md);
-# `make test` builds it too and plays it in Chromium.
+# libFuzzer target for FUZZ_SECONDS (default 60). `make package` makes the .deb packages (the web
+# build's among them) and the .tar.gz here; `make install` installs the build under PREFIX (and
+# DESTDIR) and `make uninstall` takes that install away again. `make web` builds the browser
+# version as served into WEB_DIR/site (docs/web.md); `make test` builds it too and plays it in
+# Chromium.
 BUILD_DIR   ?= build
 TEST_DIR    ?= build-test
 BENCH_DIR   ?= build-bench
@@ -32,19 +33,29 @@ build: deps-run
 run: build
 	./$(BUILD_DIR)/zantor $(ARGS)
 
-test: web
+# The test build's own icon maker draws the web build's icons, so nothing is built twice.
+test: deps
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZANTOR_SANITIZE=ON -DZANTOR_BENCH=OFF \
-	  -DZANTOR_PACKAGE_TESTS=ON -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	  -DZANTOR_PACKAGE_TESTS=ON -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_SITE)) >/dev/null
+	@$(MAKE) --no-print-directory web ICONS_DIR=$(TEST_DIR)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The libraries built for the browser from Debian's sources (once, kept in WEB_DIR), then the game
 # with Debian's emscripten. Its JavaScript optimiser finds Debian's acorn only through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+# The web app's icons are drawn by the desktop's icon maker, built in ICONS_DIR (configured as
+# `make build` does when it is not yet). The build as served lands in WEB_SITE.
+ICONS_DIR ?= $(BUILD_DIR)
+WEB_SITE  := $(WEB_DIR)/site
 web: deps
 	@./web/build-libs.sh $(WEB_DIR)
+	@[ -f $(ICONS_DIR)/CMakeCache.txt ] || cmake -S . -B $(ICONS_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
+	@cmake --build $(ICONS_DIR) -j $(JOBS) --target zantor-icons
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR)/game $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF \
-	  -DZANTOR_BENCH=OFF -DZANTOR_WEB_PREFIX=$(abspath $(WEB_DIR))/prefix -DZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) >/dev/null
+	  -DZANTOR_BENCH=OFF -DZANTOR_WEB_PREFIX=$(abspath $(WEB_DIR))/prefix -DZANTOR_WEB_SITE=$(abspath $(WEB_SITE)) \
+	  -DZANTOR_ICONS_TOOL=$(abspath $(ICONS_DIR))/zantor-icons >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_DIR)/game -j $(JOBS)
 
 # Release build of the benchmarks; each runs BENCH_REPETITIONS times, then a table of the
@@ -60,10 +71,13 @@ bench: deps
 	@$(BENCH_DIR)/zantor-bench-table $(BENCH_DIR)/results/*.json
 
 # The browser benchmark: the web build and the desktop's Release bench of the same frames.
-web-bench: web
+# The score server serves the build, as a phone meets it.
+web-bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF -DZANTOR_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor bench_GameSceneBench
-	@ZANTOR_WEB_SITE=$(abspath $(WEB_DIR)) ZANTOR_SOURCE_DIR=$(CURDIR) ZANTOR_BINARY=$(abspath $(BENCH_DIR))/zantor \
+	@$(MAKE) --no-print-directory web ICONS_DIR=$(BENCH_DIR)
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target zantor zantor-score-server bench_GameSceneBench
+	@ZANTOR_WEB_SITE=$(abspath $(WEB_SITE)) ZANTOR_SOURCE_DIR=$(CURDIR) ZANTOR_BINARY=$(abspath $(BENCH_DIR))/zantor \
+	  ZANTOR_SCORE_SERVER=$(abspath $(BENCH_DIR))/zantor-score-server \
 	  ZANTOR_NATIVE_BENCH=$(abspath $(BENCH_DIR))/bench_GameSceneBench node web/bench/browser-bench.mjs
 
 # One clang build serves both: the whole tree (game, tools, tests, benchmarks) with -Wall -Wextra
@@ -77,9 +91,11 @@ clang-check: deps
 fuzz: clang-check
 	@BUILD_DIR=$(CLANG_DIR) ./scripts/fuzz.sh
 
+# The web build goes in too, as zantor-web.
 package: deps
 	@cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF >/dev/null
+		-DZANTOR_TESTS=OFF -DZANTOR_BENCH=OFF -DZANTOR_WEB_SITE_DIR=$(abspath $(WEB_SITE)) >/dev/null
+	@$(MAKE) --no-print-directory web ICONS_DIR=$(PACKAGE_DIR)
 	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	@cd $(PACKAGE_DIR) && cpack -D CPACK_OUTPUT_FILE_PREFIX="$(CURDIR)"
 

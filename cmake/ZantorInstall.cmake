@@ -106,8 +106,11 @@ if(TARGET zantor-score-server)
   # CPack's /usr), so it is made then.
   install(CODE "
     set(ZANTOR_UNIT_TEMPLATE \"${ZANTOR_PACKAGING}/zantor-score-server.service.in\")
+    set(ZANTOR_UNIT_NAME zantor-score-server.service)
+    set(ZANTOR_UNIT_DIR \"\")
     set(ZANTOR_UNIT_STAGING \"${ZANTOR_DATA_OUT}\")
     set(ZANTOR_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(ZANTOR_UNIT_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
     set(ZANTOR_UNIT_GAMESDIR \"${ZANTOR_GAMES_DIR}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/InstallUnit.cmake\")"
     COMPONENT zantor-score-server)
@@ -116,4 +119,23 @@ if(TARGET zantor-score-server)
   install(FILES "${CMAKE_SOURCE_DIR}/tools/score-server/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
     "${ZANTOR_DATA_OUT}/copyright" "${ZANTOR_DATA_OUT}/changelog.gz"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zantor-score-server" COMPONENT zantor-score-server)
+endif()
+
+# The web build (make web), a package of its own that the score server's recommends: the site
+# under share/zantor-web and a drop-in for the server's unit that serves it from there.
+set(ZANTOR_WEB_SITE_DIR "" CACHE PATH "The web build as served (make web's WEB_DIR/site): packaged as zantor-web and played by the browser tests; empty: neither")
+if(ZANTOR_WEB_SITE_DIR)
+  install(DIRECTORY "${ZANTOR_WEB_SITE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/zantor-web" COMPONENT zantor-web)
+  install(CODE "
+    set(ZANTOR_UNIT_TEMPLATE \"${ZANTOR_PACKAGING}/zantor-score-server-web.conf.in\")
+    set(ZANTOR_UNIT_NAME web.conf)
+    set(ZANTOR_UNIT_DIR zantor-score-server.service.d)
+    set(ZANTOR_UNIT_STAGING \"${ZANTOR_DATA_OUT}\")
+    set(ZANTOR_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(ZANTOR_UNIT_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    set(ZANTOR_UNIT_GAMESDIR \"${ZANTOR_GAMES_DIR}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/InstallUnit.cmake\")"
+    COMPONENT zantor-web)
+  install(FILES "${CMAKE_SOURCE_DIR}/docs/web.md" "${CMAKE_SOURCE_DIR}/LICENSE" "${ZANTOR_DATA_OUT}/copyright"
+    "${ZANTOR_DATA_OUT}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zantor-web" COMPONENT zantor-web)
 endif()

@@ -14,6 +14,9 @@ set(CPACK_COMPONENTS_ALL zantor)
 if(TARGET zantor-score-server)
   list(APPEND CPACK_COMPONENTS_ALL zantor-score-server)
 endif()
+if(ZANTOR_WEB_SITE_DIR)
+  list(APPEND CPACK_COMPONENTS_ALL zantor-web)
+endif()
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -51,6 +54,21 @@ as proofs are replayed by the installed game in a sandboxed child, and a score
 they prove is marked. The systemd unit listens on 127.0.0.1:8765 only and runs
 as a user of its own in a tight sandbox; installing makes a secret of 256
 random bits in /etc/zantor-score-server/secret.")
+
+# Phones open the server's address and play: the web build is recommended, not required, so a
+# server can carry the scores alone.
+set(CPACK_DEBIAN_ZANTOR-SCORE-SERVER_PACKAGE_RECOMMENDS "zantor-web")
+
+set(CPACK_DEBIAN_ZANTOR-WEB_PACKAGE_NAME "zantor-web")
+set(CPACK_DEBIAN_ZANTOR-WEB_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_ZANTOR-WEB_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_ZANTOR-WEB_PACKAGE_ENHANCES "zantor-score-server")
+set(CPACK_DEBIAN_ZANTOR-WEB_PACKAGE_CONTROL_EXTRA "${ZANTOR_PACKAGING}/web/postinst" "${ZANTOR_PACKAGING}/web/postrm")
+set(CPACK_COMPONENT_ZANTOR-WEB_DESCRIPTION "Zantor for the browser, served by the Zantor score server
+The game built for the browser: a page that installs to a phone's home screen,
+plays offline once visited, and shares the score server's list. With this
+package the score server serves the game at its own address; put it behind
+a TLS proxy (nginx or caddy) so phones can install it.")
 
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/CPackOptions.cmake")
 

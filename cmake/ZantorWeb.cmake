@@ -1,6 +1,9 @@
 # The browser's program and its page: zantor.js, zantor.wasm and zantor.data (the assets and the
-# font, as one download), and index.html with the page's script, all in ZANTOR_WEB_SITE.
-set(ZANTOR_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page and what it loads are written")
+# font, as one download), and index.html with the page's scripts, all in ZANTOR_WEB_PROGRAM; then
+# the build as served, with the manifest, the icons and the service worker, in ZANTOR_WEB_SITE
+# (cmake/ZantorWebSite.cmake).
+set(ZANTOR_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the web build as served is written")
+set(ZANTOR_WEB_PROGRAM "${CMAKE_BINARY_DIR}/program")
 
 # Fontconfig has no place in a browser: the font the desktop prefers is shipped in the data.
 find_file(ZANTOR_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -10,7 +13,7 @@ endif()
 
 add_executable(zantor src/app/main.web.cpp)
 target_link_libraries(zantor PRIVATE zantor_app)
-set_target_properties(zantor PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ZANTOR_WEB_SITE}")
+set_target_properties(zantor PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ZANTOR_WEB_PROGRAM}")
 
 # The recorded solutions are the tests' (the desktop's install leaves them out too).
 file(GLOB_RECURSE ZANTOR_WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
@@ -37,6 +40,9 @@ target_link_options(zantor PRIVATE
   "SHELL:--preload-file ${ZANTOR_WEB_FONT}@/fonts/DejaVuSans.ttf")
 
 # The page itself, copied beside the program.
-foreach(file index.html page.css storage.js page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/page/${file}" "${ZANTOR_WEB_SITE}/${file}" COPYONLY)
+set(ZANTOR_WEB_PAGE_FILES index.html page.css storage.js phone.js offline.js page.js)
+foreach(file ${ZANTOR_WEB_PAGE_FILES})
+  configure_file("${CMAKE_SOURCE_DIR}/web/page/${file}" "${ZANTOR_WEB_PROGRAM}/${file}" COPYONLY)
 endforeach()
+
+include("${CMAKE_SOURCE_DIR}/cmake/ZantorWebSite.cmake")

@@ -4,6 +4,8 @@
 #include "score-server/RequestParser.h"
 #include "score-server/ScoreServer.h"
 
+#include <fstream>
+
 namespace fuzzing {
 
 namespace {
@@ -35,11 +37,40 @@ std::string listProblem(const std::string& body) {
   return {};
 }
 
+constexpr const char* kOutside = "OUTSIDE THE WEB ROOT";
+
+// A web root beside a file that must never be served, with links that point out of it and one
+// that stays in; made once for all inputs.
+struct WebSite {
+  ScratchDir dir;
+  std::shared_ptr<const scoreserver::StaticFiles> files;
+
+  WebSite() {
+    namespace fs = std::filesystem;
+    const fs::path site = dir.path() / "site";
+    fs::create_directories(site / "icons");
+    std::ofstream(dir.path() / "outside.txt") << kOutside;
+    std::ofstream(site / "index.html") << "<!doctype html>";
+    std::ofstream(site / "zantor.0123456789abcdef.wasm") << "wasm";
+    std::ofstream(site / "zantor.0123456789abcdef.wasm.br") << "br";
+    std::ofstream(site / "icons" / "icon-192.png") << "png";
+    std::error_code ec;
+    fs::create_symlink("../outside.txt", site / "escape", ec);
+    fs::create_symlink("..", site / "up", ec);
+    fs::create_symlink("index.html", site / "inside", ec);
+    std::string problem;
+    files = scoreserver::StaticFiles::open(site.string(), problem);
+  }
+};
+
 }  // namespace
 
 std::string fuzzScoreServer(std::string_view input) {
   scoreserver::ScoreStore store(":memory:");
   scoreserver::ScoreServer server(store, kSecret);
+  static const WebSite site;
+  if (!site.files) return "the web root could not be opened";
+  server.serveFiles(site.files);
   const scoreserver::RequestLimits limits;
   std::string_view rest = input;
   while (!rest.empty()) {
@@ -56,6 +87,7 @@ std::string fuzzScoreServer(std::string_view input) {
     signIfAsked(parsed.request);
     scoreserver::Response response = server.handle(parsed.request);
     if (response.status < 200 || response.status > 599) return "an answer with an impossible status";
+    if (response.body.find(kOutside) != std::string::npos) return "a file outside the web root was served";
     if (response.status == 200 && parsed.request.path == "/raravovi-score/display.php") {
       if (auto problem = listProblem(response.body); !problem.empty()) return problem;
     }

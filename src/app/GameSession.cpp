@@ -91,6 +91,7 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   UserDirs dirs = UserDirs::fromEnvironment();
   engineOptions.dataDir = options.dataDir ? fs::path(*options.dataDir) : dirs.data;
   engineOptions.configDir = options.dataDir ? fs::path() : dirs.config;
+  if (options.siteConfigFile) engineOptions.siteConfigFile = *options.siteConfigFile;
   engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;

@@ -20,6 +20,9 @@ struct RunOptions {
   bool verbose = false;   ///< every log line on the terminal, not only the warnings
   /// Every frame is exactly one 1/60 s tick even in a window, as headless (the browser's fixed=1).
   bool fixedStep = false;
+  /// Settings the place the game is served from gives (the browser's page writes them), read
+  /// after the defaults and before the user's config.json, whose values still win.
+  std::optional<std::string> siteConfigFile;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help, version, bad usage).

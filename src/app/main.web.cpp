@@ -3,6 +3,7 @@
 // which never lets a program keep a loop of its own.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,16 @@ EM_JS(int, pageAsksFixedStep, (), { return Module["zantorFixedStep"] ? 1 : 0; })
 // Tells the page the run is over (a quit, the script's end, a scene that failed) and its exit code.
 EM_JS(void, tellPageRunEnded, (int exitCode), {
   if (Module["zantorRunEnded"]) Module["zantorRunEnded"](exitCode);
+});
+
+// The settings file the page wrote from what its server said (web/page/page.js), or "" when the
+// page was served from somewhere with no score server.
+EM_JS(char*, pageSiteConfig, (), {
+  var file = Module["zantorSiteConfig"] || "";
+  var size = lengthBytesUTF8(file) + 1;
+  var text = _malloc(size);
+  stringToUTF8(file, text, size);
+  return text;
 });
 
 // A hidden tab gets no animation frames, so the frame that hears of it (a running game pauses, as
@@ -111,6 +122,9 @@ int main(int argc, char** argv) {
     return *parsed.exitCode;
   }
   parsed.options.fixedStep = pageAsksFixedStep() != 0;
+  char* siteConfig = pageSiteConfig();
+  if (*siteConfig) parsed.options.siteConfigFile = siteConfig;
+  std::free(siteConfig);
   int exitCode = 0;
   session = GameSession::start(parsed.options, exitCode);
   if (!session) {

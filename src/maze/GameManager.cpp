@@ -9,6 +9,7 @@
 #include "maze/PlayerController.h"
 #include "maze/SingleInstance.h"
 #include "maze/UIScript.h"
+#include "platform/core/DeviceFeedback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,7 @@ void GameManager::resetStatics() {
   scared = false;
   score = 0;
   _instance = nullptr;
+  zt::keepScreenOn(false);
 }
 
 const char* GameManager::stateName(GameState state) {
@@ -109,11 +111,20 @@ void GameManager::ToggleScare() {
 void GameManager::frameTick() {
   // Game time is whole ticks; the tolerance keeps "at or after" from missing by a rounding error.
   if (scared && _timeToCalm <= zt::time() + 1e-9) CalmGhosts();
+  // A run keeps a phone's screen on while it is played; the score entry and the pause let it dim.
+  zt::keepScreenOn(gameState != GameState::Scores && zt::timeScale() > 0);
+}
+
+void GameManager::onDestroy() {
+  // A copy that removes itself leaves the run to the survivor (the reference reads empty once
+  // its own manager is destroyed).
+  if (!_instance || _instance.get() == this) zt::keepScreenOn(false);
 }
 
 void GameManager::LoseLife() {
   lives -= 1;
   gameState = GameState::Dead;
+  zt::vibrate(kLostLifeBuzz);
   if (UIScript* ui = zt::findComponent<UIScript>()) removeLastLifeIcon(ui->lives);
 }
 

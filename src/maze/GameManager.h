@@ -2,6 +2,7 @@
 // The classic run manager: the run's shared state in class-wide values, one instance that
 // survives the reloads of "game", re-binding and speeding up the actors by level, the frightened
 // period, losing a life and resetting the actors.
+#include <chrono>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -20,6 +21,8 @@ class GameManager : public zt::Component {
   static inline bool scared = false;             ///< the ghosts are frightened
   static inline int32_t score = 0;               ///< the run's points
   static inline zt::Ref<GameManager> _instance;  ///< the single live instance
+  /// The buzz a player feels when a life is lost (both modes), where the device has one.
+  static constexpr std::chrono::milliseconds kLostLifeBuzz{200};
 
   /// Puts the class-wide values back to their program-start values.
   static void resetStatics();
@@ -53,7 +56,7 @@ class GameManager : public zt::Component {
   void CalmGhosts();
   /// Calms the ghosts when they are frightened, frightens them otherwise.
   void ToggleScare();
-  /// Takes a life and a HUD icon and marks the player dead.
+  /// Takes a life and a HUD icon, marks the player dead and buzzes the device.
   void LoseLife();
   /// Puts every actor back on its start point and shows the ready screen.
   void ResetScene();
@@ -64,6 +67,7 @@ class GameManager : public zt::Component {
   void onCreate() override;
   void onStart() override;
   void frameTick() override;
+  void onDestroy() override;
   void onSceneLoaded(const std::string& sceneName, int buildIndex) override;
   bool traceRun(nlohmann::ordered_json& run) const override;
 };

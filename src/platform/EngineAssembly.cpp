@@ -72,7 +72,9 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
   random_.reseed(options_.seed);
 
   world_.onComponentDestroyed = [](Component& c) { c.onDestroy(); };
-  std::vector<fs::path> userConfig{options_.dataDir / "config.json"};
+  std::vector<fs::path> userConfig;
+  if (!options_.siteConfigFile.empty()) userConfig.push_back(options_.siteConfigFile);
+  userConfig.push_back(options_.dataDir / "config.json");
   if (!options_.configDir.empty()) userConfig.push_back(options_.configDir / "config.json");
   config_ = std::make_unique<Config>(options_.assetDir / "config" / "defaults.json", userConfig);
   settings_ = std::make_unique<StoredSettings>(options_.dataDir);

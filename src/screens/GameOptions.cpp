@@ -1,6 +1,7 @@
 #include "screens/GameOptions.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/core/DeviceFeedback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/StoredSettings.h"
@@ -36,6 +37,7 @@ GameOptions GameOptions::load(const zt::StoredSettings& settings) {
   o.reducedFlashing = storedFlag(settings, kReducedFlashingKey, o.reducedFlashing);
   o.colourBlindPalette = storedFlag(settings, kColourBlindKey, o.colourBlindPalette);
   o.largerText = storedFlag(settings, kLargerTextKey, o.largerText);
+  o.vibration = storedFlag(settings, kVibrationKey, o.vibration);
   for (auto action : zt::KeyBindings::kActions)
     for (int slot = 0; slot < zt::KeyBindings::kSlots; ++slot) {
       std::string key = zt::KeyBindings::storedKey(action, slot);
@@ -58,6 +60,7 @@ void GameOptions::store(zt::StoredSettings& settings) const {
   settings.setInt(kReducedFlashingKey, reducedFlashing ? 1 : 0);
   settings.setInt(kColourBlindKey, colourBlindPalette ? 1 : 0);
   settings.setInt(kLargerTextKey, largerText ? 1 : 0);
+  settings.setInt(kVibrationKey, vibration ? 1 : 0);
   for (auto action : zt::KeyBindings::kActions)
     for (int slot = 0; slot < zt::KeyBindings::kSlots; ++slot)
       // Pause's first key is always Escape; storing it would only invite editing it.
@@ -72,6 +75,7 @@ void GameOptions::apply(zt::Engine& engine) const {
   zt::Animator::setSharedBool(kReducedFlashingParameter, reducedFlashing);
   zt::SpriteAssets::of(engine).setVariant(colourBlindPalette ? kColourBlindVariant : "");
   zt::Text::scale = largerText ? kLargerText : 1.0f;
+  zt::setVibrationEnabled(vibration);
 }
 
 GameOptions& GameOptions::current() {
@@ -92,4 +96,7 @@ void GameOptions::change(const GameOptions& options) {
   options.apply(engine);
 }
 
-void GameOptions::resetStatics() { current() = GameOptions(); }
+void GameOptions::resetStatics() {
+  current() = GameOptions();
+  zt::setVibrationEnabled(current().vibration);
+}

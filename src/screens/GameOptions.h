@@ -34,6 +34,8 @@ class GameOptions {
   bool colourBlindPalette = false;
   /// Text drawn kLargerText times its size.
   bool largerText = false;
+  /// A buzz of the phone (or the gamepad) when a life is lost.
+  bool vibration = true;
   /// The player's keys.
   zt::KeyBindings keys;
 
@@ -42,7 +44,7 @@ class GameOptions {
   static GameOptions load(const zt::StoredSettings& settings);
   /// Writes every value under its key and saves.
   void store(zt::StoredSettings& settings) const;
-  /// Puts the values into effect: volumes, keys, the palette, flashing and text size. The window's
+  /// Puts the values into effect: volumes, keys, the palette, flashing, text size and vibration. The window's
   /// full screen and scale are the runner's to apply (it reads `current()` every frame).
   void apply(zt::Engine& engine) const;
 
@@ -63,6 +65,7 @@ class GameOptions {
   static constexpr const char* kReducedFlashingKey = "ReducedFlashing";
   static constexpr const char* kColourBlindKey = "ColourBlindPalette";
   static constexpr const char* kLargerTextKey = "LargerText";
+  static constexpr const char* kVibrationKey = "Vibration";
   /// The animation parameter every animator sees while flashing is reduced.
   static constexpr const char* kReducedFlashingParameter = "ReducedFlashing";
   /// The sprite variant drawn for the colour-blind palette (sheets NAME.colourblind.txt).

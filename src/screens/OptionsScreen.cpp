@@ -109,6 +109,8 @@ void OptionsScreen::Change(const std::string& what) {
     o.colourBlindPalette = !o.colourBlindPalette;
   else if (what == "largerText")
     o.largerText = !o.largerText;
+  else if (what == "vibration")
+    o.vibration = !o.vibration;
   else if (what == "resetKeys")
     o.keys = zt::KeyBindings();
   else if (what.rfind("key ", 0) == 0) {
@@ -182,6 +184,7 @@ void OptionsScreen::refresh() {
   setRowText("Reduced Flashing/Value", onOff(o.reducedFlashing));
   setRowText("Colour-Blind Palette/Value", onOff(o.colourBlindPalette));
   setRowText("Larger Text/Value", onOff(o.largerText));
+  setRowText("Vibration/Value", onOff(o.vibration));
   for (auto action : zt::KeyBindings::kActions)
     for (int slot = 0; slot < zt::KeyBindings::kSlots; ++slot) {
       std::string path = rowName(action) + "/Key " + std::to_string(slot + 1);

@@ -27,7 +27,7 @@ class OptionsScreen : public zt::Component {
   /// Closes the options and shows `hides` again.
   void Back();
   /// One change, named by the button: "music-", "music+", "effects-", "effects+", "fullScreen",
-  /// "windowScale", "reducedFlashing", "colourBlindPalette", "largerText", "resetKeys", or
+  /// "windowScale", "reducedFlashing", "colourBlindPalette", "largerText", "vibration", "resetKeys", or
   /// "key ACTION SLOT" ("key Dash 0"), which waits for the next key to bind there.
   void Change(const std::string& what);
   /// Whether the screen is waiting for a key to bind.

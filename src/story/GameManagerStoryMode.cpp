@@ -10,6 +10,7 @@
 #include "maze/GameManager.h"
 #include "maze/LifeIcons.h"
 #include "maze/SingleInstance.h"
+#include "platform/core/DeviceFeedback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,7 @@ void GameManagerStoryMode::resetStatics() {
   scared = false;
   score = 0;
   _instance = nullptr;
+  zt::keepScreenOn(false);
 }
 
 GameManagerStoryMode* GameManagerStoryMode::instance() { return adoptedInstance(_instance); }
@@ -91,6 +93,7 @@ void GameManagerStoryMode::ResetScene() {
 void GameManagerStoryMode::LoseLife() {
   lives -= 1;
   gameState = GameState::Dead;
+  zt::vibrate(GameManager::kLostLifeBuzz);
   if (auto* hud = zt::findComponent<UIScriptStoryMode>()) removeLastLifeIcon(hud->lives);
 }
 
@@ -138,6 +141,11 @@ void GameManagerStoryMode::ToggleScare() {
 void GameManagerStoryMode::frameTick() {
   // Game time is whole ticks; the tolerance keeps "at or after" from missing by a rounding error.
   if (scared && _timeToCalm <= zt::time() + 1e-9) CalmGhosts();
+  zt::keepScreenOn(gameState != GameState::Scores && zt::timeScale() > 0);
+}
+
+void GameManagerStoryMode::onDestroy() {
+  if (!_instance || _instance.get() == this) zt::keepScreenOn(false);
 }
 
 void GameManagerStoryMode::DestroySelf() {

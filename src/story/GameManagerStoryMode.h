@@ -76,6 +76,7 @@ class GameManagerStoryMode : public zt::Component {
   void onCreate() override;
   void onStart() override;
   void frameTick() override;
+  void onDestroy() override;
   void onSceneLoaded(const std::string& sceneName, int buildIndex) override;
   bool traceRun(nlohmann::ordered_json& run) const override;
 

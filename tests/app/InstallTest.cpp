@@ -6,9 +6,12 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+
+#include <httplib.h>
 
 #include "icons/IconSet.h"
 #include "support/ChildProcess.h"
@@ -25,15 +28,18 @@ using zt::test::readFile;
 using zt::test::requiredTool;
 using zt::test::runChild;
 
-/// One component of this build installed under DESTDIR with the prefix /usr.
+/// Components of this build installed under one DESTDIR with the prefix /usr.
 class Installed {
  public:
-  explicit Installed(const std::string& component) {
+  explicit Installed(const std::string& component) : Installed(std::vector<std::string>{component}) {}
+  explicit Installed(const std::vector<std::string>& components) {
     ChildSetup setup;
     setup.env = {{"DESTDIR", dest().string()}};
-    auto run = runChild(
-        {ZANTOR_CMAKE_COMMAND, "--install", ZANTOR_BINARY_DIR, "--prefix", "/usr", "--component", component}, setup);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const auto& component : components) {
+      auto run = runChild(
+          {ZANTOR_CMAKE_COMMAND, "--install", ZANTOR_BINARY_DIR, "--prefix", "/usr", "--component", component}, setup);
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    }
   }
   fs::path dest() const { return dir_.path() / "dest"; }
   fs::path usr(const std::string& relative) const { return dest() / "usr" / relative; }
@@ -196,15 +202,32 @@ TEST(InstalledScoreServer, TheManPageHoldsTheHelp) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
+// The unit's command line as systemd makes it: a word "$NAME" is the variable's value split at
+// white space, none when `environment` (the Environment= settings of the unit's drop-ins) has
+// no such variable.
+std::vector<std::string> commandOf(const std::string& unit, const std::map<std::string, std::string>& environment) {
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(unit, match, std::regex("\nExecStart=([^\n]*)"))) << unit;
+  std::vector<std::string> args;
+  std::istringstream words(match[1].str());
+  for (std::string word; words >> word;) {
+    if (word[0] != '$') {
+      args.push_back(word);
+      continue;
+    }
+    auto value = environment.find(word.substr(1));
+    if (value == environment.end()) continue;
+    std::istringstream parts(value->second);
+    for (std::string part; parts >> part;) args.push_back(part);
+  }
+  return args;
+}
+
 TEST(InstalledScoreServer, ItsUnitServesOnLoopbackWhereTheGameLooks) {
   Installed server("zantor-score-server");
   Installed game("zantor");
   std::string unit = readFile(server.usr("lib/systemd/system/zantor-score-server.service"));
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(unit, match, std::regex("\nExecStart=([^\n]*)"))) << unit;
-  std::vector<std::string> args;
-  std::istringstream words(match[1].str());
-  for (std::string word; words >> word;) args.push_back(word);
+  std::vector<std::string> args = commandOf(unit, {});
   ASSERT_FALSE(args.empty());
   EXPECT_EQ(args[0], "/usr/bin/zantor-score-server");
   args[0] = server.dest().string() + args[0];
@@ -253,6 +276,53 @@ TEST(InstalledScoreServer, ItsUnitServesOnLoopbackWhereTheGameLooks) {
   auto verified = runChild({analyze.string(), "verify", check.string()}, withPages);
   EXPECT_EQ(verified.exitCode, 0) << verified.err;
   EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has remarks";
+}
+
+TEST(InstalledWebBuild, ItsDropInMakesTheScoreServerServeIt) {
+  if (std::string(ZANTOR_WEB_SITE_DIR).empty())
+    GTEST_SKIP() << "configure with -DZANTOR_WEB_SITE_DIR=build-web/site for the web build's package (make test does)";
+  Installed install(std::vector<std::string>{"zantor-score-server", "zantor-web"});
+  const std::string site = install.usr("share/zantor-web").string();
+  EXPECT_EQ(readFile(site + "/index.html"), readFile(std::string(ZANTOR_WEB_SITE_DIR) + "/index.html"));
+  // The drop-in's Environment= line, as systemd reads it into the unit's command line.
+  const std::string dropIn = readFile(install.usr("lib/systemd/system/zantor-score-server.service.d/web.conf"));
+  std::smatch setting;
+  ASSERT_TRUE(std::regex_search(dropIn, setting, std::regex("\nEnvironment=\"([A-Z_]+)=([^\"]*)\"\n"))) << dropIn;
+  EXPECT_EQ(setting[2].str(), "--web-root /usr/share/zantor-web --web-secret-file %d/web-secret");
+  EXPECT_NE(dropIn.find("\nLoadCredential=web-secret:/etc/zantor-score-server/web-secret\n"), std::string::npos) << dropIn;
+  std::vector<std::string> args = commandOf(readFile(install.usr("lib/systemd/system/zantor-score-server.service")),
+                                            {{setting[1].str(), setting[2].str()}});
+  fs::create_directories(install.at("state/zantor-score-server"));
+  fs::create_directories(install.at("credentials"));
+  std::ofstream(install.at("credentials/secret")) << "k3Yq\n";
+  std::ofstream(install.at("credentials/web-secret")) << "w3bQ\n";
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string& arg = args[i];
+    if (i == 0 || arg == "/usr/share/zantor-web") arg = install.dest().string() + arg;
+    arg = std::regex_replace(arg, std::regex("%S"), install.at("state").string());
+    arg = std::regex_replace(arg, std::regex("%d"), install.at("credentials").string());
+    if (i > 0 && args[i - 1] == "--port") arg = "0";
+  }
+  zt::test::RunningChild running(args);
+  ASSERT_TRUE(running.started());
+  std::smatch listening;
+  const std::string line = running.readLine();
+  ASSERT_TRUE(std::regex_match(line, listening, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << line << running.errText();
+  httplib::Client client("127.0.0.1", std::stoi(listening[1].str()));
+  auto page = client.Get("/play/");
+  ASSERT_TRUE(page) << httplib::to_string(page.error());
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, readFile(site + "/index.html"));
+  auto worker = client.Get("/play/sw.js");
+  ASSERT_TRUE(worker);
+  EXPECT_EQ(worker->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(worker->get_header_value("Cache-Control"), "no-cache");
+  // The page is given the web build's own secret to submit with, never the server's.
+  auto config = client.Get("/play/site-config.json");
+  ASSERT_TRUE(config);
+  EXPECT_NE(config->body.find("\"w3bQ\""), std::string::npos) << config->body;
+  EXPECT_EQ(config->body.find("k3Yq"), std::string::npos) << config->body;
+  EXPECT_EQ(running.stop(), 0) << running.errText();
 }
 
 }  // namespace

@@ -102,8 +102,13 @@ class Packages : public ::testing::Test {
       GTEST_SKIP() << "configure with -DZANTOR_PACKAGE_TESTS=ON for the packages (make test does)";
     game_ = package("zantor");
     server_ = package("zantor-score-server");
+    web_ = package("zantor-web");
     ASSERT_FALSE(game_.empty()) << "no zantor_*.deb in " << ZANTOR_TEST_PACKAGE_DIR;
     ASSERT_FALSE(server_.empty()) << "no zantor-score-server_*.deb in " << ZANTOR_TEST_PACKAGE_DIR;
+    // The web build is packaged wherever it was built (make test builds it).
+    if (!std::string(ZANTOR_WEB_SITE_DIR).empty()) {
+      ASSERT_FALSE(web_.empty()) << "no zantor-web_*.deb in " << ZANTOR_TEST_PACKAGE_DIR;
+    }
   }
   /// `deb`'s files unpacked (dpkg-deb -x) under `into`.
   void unpack(const fs::path& deb, const fs::path& into) {
@@ -113,17 +118,32 @@ class Packages : public ::testing::Test {
 
   fs::path game_;
   fs::path server_;
+  fs::path web_;
   zt::test::TempDir dir_;
 };
 
 TEST_F(Packages, LintianFindsNoErrorsWarningsOrMissingHardening) {
-  auto run = runChild({requiredTool("lintian").string(), "--fail-on", "error,warning", "--display-info",
-                       "--tag-display-limit", "0", game_.string(), server_.string()});
+  std::vector<std::string> args{requiredTool("lintian").string(), "--fail-on", "error,warning", "--display-info",
+                                 "--tag-display-limit", "0", game_.string(), server_.string()};
+  if (!web_.empty()) args.push_back(web_.string());
+  auto run = runChild(args);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   std::smatch tag;
   EXPECT_FALSE(std::regex_search(run.out, tag, std::regex("(^|\n)[EW]: [^\n]*"))) << tag.str();
   // Fortify, BIND_NOW and PIE are told as information only.
   EXPECT_FALSE(std::regex_search(run.out, tag, std::regex("[^\n]*hardening-[^\n]*"))) << tag.str();
+}
+
+TEST_F(Packages, TheWebBuildIsForEveryArchitectureAndTheServerRecommendsIt) {
+  if (web_.empty()) GTEST_SKIP() << "no web build was packaged (configure with -DZANTOR_WEB_SITE_DIR)";
+  auto field = [](const fs::path& deb, const char* name) {
+    return runChild({requiredTool("dpkg-deb").string(), "--field", deb.string(), name}).out;
+  };
+  EXPECT_EQ(field(web_, "Architecture"), "all\n");
+  EXPECT_EQ(field(server_, "Recommends"), "zantor-web\n");
+  unpack(web_, dir_.path() / "web");
+  EXPECT_TRUE(fs::is_regular_file(dir_.path() / "web/usr/share/zantor-web/sw.js"));
+  EXPECT_TRUE(fs::is_regular_file(dir_.path() / "web/usr/lib/systemd/system/zantor-score-server.service.d/web.conf"));
 }
 
 TEST_F(Packages, TheGameDependsOnTheFontItDrawsIn) {
@@ -328,6 +348,36 @@ TEST_F(Packages, InstallingMakesALongSecretAndKeepsADisabledUnitDisabled) {
   EXPECT_TRUE(fs::exists(secret));
   maintainerScript("postrm", {"purge"});
   EXPECT_FALSE(fs::exists(secret.parent_path()));
+
+  if (web_.empty()) return;
+  // The web build makes a secret of its own for the page to submit with, and keeps it until its
+  // own purge, through a purge of the server's.
+  const fs::path webScripts = dir_.path() / "web-control";
+  extracted = runChild({requiredTool("dpkg-deb").string(), "-e", web_.string(), webScripts.string()});
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  auto webScript = [&](const std::string& script, std::vector<std::string> args) {
+    args.insert(args.begin(), (webScripts / script).string());
+    auto run = runChild(args, setup);
+    EXPECT_EQ(run.exitCode, 0) << script << ": " << run.out << run.err;
+    return run.out;
+  };
+  const fs::path webSecret = root / "etc/zantor-score-server/web-secret";
+  maintainerScript("postinst", {"configure", ""});
+  const std::string shown = webScript("postinst", {"configure", ""});
+  const std::string webMade = readFile(webSecret);
+  EXPECT_TRUE(std::regex_match(webMade, std::regex("[0-9a-f]{64}\n"))) << "not 256 random bits: " << webMade;
+  EXPECT_NE(webMade, readFile(secret));
+  EXPECT_EQ(fs::status(webSecret).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(shown.find(webMade.substr(0, 64)), std::string::npos) << "the secret is shown";
+  webScript("postinst", {"configure", "0.1.0"});
+  EXPECT_EQ(readFile(webSecret), webMade);
+  maintainerScript("postrm", {"purge"});
+  EXPECT_FALSE(fs::exists(secret));
+  EXPECT_EQ(readFile(webSecret), webMade);
+  webScript("postrm", {"remove"});
+  EXPECT_TRUE(fs::exists(webSecret));
+  webScript("postrm", {"purge"});
+  EXPECT_FALSE(fs::exists(webSecret.parent_path()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "GameComponents.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/DeviceFeedback.h"
 #include "platform/core/Engine.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/render/SpriteAssets.h"
@@ -114,6 +115,7 @@ TEST(OptionsScreen, EachChangeIsStoredUnderItsKeyAppliedAtOnceAndReadByTheNextRu
        [](zt::Engine& e) { return zt::SpriteAssets::of(e).drawnSheet("blinky") == "blinky.colourblind"; }},
       {"Larger Text/Value", "LargerText", 1, "ON",
        [](zt::Engine&) { return zt::Text::scale == GameOptions::kLargerText; }},
+      {"Vibration/Value", "Vibration", 0, "OFF", [](zt::Engine&) { return !zt::vibrationEnabled(); }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.button);

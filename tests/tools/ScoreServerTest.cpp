@@ -275,6 +275,9 @@ TEST_P(ScoreServerTest, PageShowsTheBest100WithRanksAndEscapesEveryName) {
   EXPECT_THAT(html, HasSubstr("<td class=\"rank\">3</td><td class=\"name\">p102</td><td class=\"score\">102</td><td></td>"));
   EXPECT_THAT(html, HasSubstr("<td class=\"rank\">100</td><td class=\"name\">p5</td>"));
   EXPECT_EQ(html.find(">p4<"), std::string::npos) << "row 101 is not on the page";
+  // Without a web build there is nothing to play here, and no link says otherwise.
+  EXPECT_EQ(html.find("PLAY"), std::string::npos);
+  EXPECT_EQ(fetch("/play/")->status(), 404);
 }
 
 TEST_P(ScoreServerTest, PageSearchShowsEachFoundNamesRankInTheWholeList) {
@@ -452,9 +455,47 @@ TEST_F(ScoreServerProgram, ServesOnAFreePortKeepsScoresAndStopsOnSigterm) {
   }
 }
 
+TEST_F(ScoreServerProgram, ServesTheWebBuildBesideTheScores) {
+  fs::create_directories(at("site"));
+  std::ofstream(at("site/index.html")) << "<!doctype html><title>Zantor</title>";
+  std::ofstream(at("web-secret")) << "w3b\n";
+  const std::vector<std::string> args{"--port",       "0",           "--db",           at("scores.db"),
+                                      "--secret-file", at("secret"), "--web-root",     at("site"),
+                                      "--allow-origin", "https://games.example.org", "--web-secret-file", at("web-secret")};
+  Spawned server = spawnServer(args, at("stderr"));
+  ASSERT_GT(server.pid, 0);
+  std::smatch match;
+  const std::string first = readLine(server.stdoutFd);
+  ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << first;
+  const std::string base = "http://127.0.0.1:" + match[1].str();
+  {
+    zt::HttpClient client;
+    auto page = client.get(base + "/play/");
+    auto list = client.get(base + "/");
+    auto config = client.get(base + "/play/site-config.json");
+    auto add = client.get(base + submission("ann", "42"));
+    auto fromTheWeb = client.get(base + submission("web ann", "43", "w3b"));
+    ASSERT_TRUE(driveUntilDone(client, *page));
+    ASSERT_TRUE(driveUntilDone(client, *list));
+    ASSERT_TRUE(driveUntilDone(client, *config));
+    ASSERT_TRUE(driveUntilDone(client, *add));
+    ASSERT_TRUE(driveUntilDone(client, *fromTheWeb));
+    EXPECT_EQ(page->text(), "<!doctype html><title>Zantor</title>");
+    EXPECT_NE(list->text().find("href=\"/play/\">PLAY</a>"), std::string::npos) << list->text();
+    EXPECT_EQ(config->text(), "{\"score.online\":\"true\",\"score.secretSuffix\":\"w3b\"}\n");
+    EXPECT_FALSE(add->failed()) << add->error();
+    EXPECT_FALSE(fromTheWeb->failed()) << fromTheWeb->error();
+  }
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(exitCodeOf(server.pid), 0);
+  close(server.stdoutFd);
+  EXPECT_EQ(fileText(at("stderr")), "");
+}
+
 TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
   std::ofstream(at("empty"));
   std::ofstream(at("blank")) << "  \n" << kSecret << "\n";
+  std::ofstream(at("web-secret")) << "w3b\n";
   std::ofstream(at("junk.db")) << std::string(2048, 'j');
   // A database a newer server wrote: its schema version is past this server's.
   {
@@ -481,6 +522,14 @@ TEST_F(ScoreServerProgram, BadStartIsOneLineOnStderr) {
       {{"--port", "0", "--db", at("junk.db"), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", at("newer.db"), "--secret-file", secret}, 1},
       {{"--port", "0", "--db", (fs::path(dir_) / "no" / "such.db").string(), "--secret-file", secret}, 1},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", at("no-such-folder")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", secret}, 2},
+      // The web build's secret is handed to every visitor: never the other games' one.
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", dir_, "--web-secret-file", secret}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-root", dir_, "--web-secret-file", at("empty")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--web-secret-file", at("web-secret")}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "*"}, 2},
+      {{"--port", "0", "--db", db, "--secret-file", secret, "--allow-origin", "https://example.org/game"}, 2},
   };
   for (const auto& [args, code] : cases) {
     std::string shown;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -13,8 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writePng(const zt::SpriteFrame& frame, int size, const fs::path& file, std::string& error) {
-  const int scale = size / frame.width;
+// One channel of `top` laid over `bottom` by the top's alpha.
+uint32_t blend(uint32_t top, uint32_t bottom, int shift) {
+  const uint32_t alpha = top & 0xff;
+  const uint32_t a = (top >> shift) & 0xff, b = (bottom >> shift) & 0xff;
+  return ((a * alpha + b * (255 - alpha)) / 255) << shift;
+}
+
+// The frame enlarged `scale` times, centred on a square of `size` pixels of `background`
+// (0xRRGGBBAA; fully transparent leaves the frame's own pixels as they are).
+bool writePng(const zt::SpriteFrame& frame, int size, int scale, uint32_t background, const fs::path& file,
+              std::string& error) {
+  const int offset = (size - frame.width * scale) / 2;
   // SDL's RGBA8888 is the sprite's own 0xRRGGBBAA word, so pixels copy over unchanged.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA8888);
   if (!surface) {
@@ -23,12 +34,36 @@ bool writePng(const zt::SpriteFrame& frame, int size, const fs::path& file, std:
   }
   for (int y = 0; y < size; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < size; ++x) row[x] = frame.rgba[static_cast<size_t>((y / scale) * frame.width + x / scale)];
+    for (int x = 0; x < size; ++x) {
+      const int fx = (x - offset) / scale, fy = (y - offset) / scale;
+      const bool inside = x >= offset && y >= offset && fx < frame.width && fy < frame.height;
+      const uint32_t pixel = inside ? frame.rgba[static_cast<size_t>(fy * frame.width + fx)] : 0;
+      if ((background & 0xff) == 0) {
+        row[x] = pixel;
+      } else {
+        row[x] = blend(pixel, background, 24) | blend(pixel, background, 16) | blend(pixel, background, 8) |
+                 (background & 0xff);
+      }
+    }
   }
   bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
   if (!ok) error = "icon: " + file.string() + " cannot be written: " + IMG_GetError();
   SDL_FreeSurface(surface);
   return ok;
+}
+
+bool checkSquare(const zt::SpriteFrame& frame, std::string& error) {
+  if (frame.width == frame.height && frame.width > 0) return true;
+  error = "icon: frame '" + frame.name + "' is " + std::to_string(frame.width) + " x " +
+          std::to_string(frame.height) + " pixels; an icon is square";
+  return false;
+}
+
+bool checkMultiple(const zt::SpriteFrame& frame, int size, std::string& error) {
+  if (size > 0 && size % frame.width == 0) return true;
+  error = "icon: " + std::to_string(size) + " px is not a whole multiple of the frame's " +
+          std::to_string(frame.width) + " px";
+  return false;
 }
 
 std::string hexColour(uint32_t rgba) {
@@ -66,21 +101,13 @@ std::string svgOf(const zt::SpriteFrame& frame) {
 
 bool writeIconSet(const zt::SpriteFrame& frame, const fs::path& themeDir, const std::string& name,
                   const std::vector<int>& sizes, std::string& error) {
-  if (frame.width != frame.height || frame.width <= 0) {
-    error = "icon: frame '" + frame.name + "' is " + std::to_string(frame.width) + " x " +
-            std::to_string(frame.height) + " pixels; an icon is square";
-    return false;
-  }
+  if (!checkSquare(frame, error)) return false;
   for (int size : sizes) {
-    if (size <= 0 || size % frame.width != 0) {
-      error = "icon: " + std::to_string(size) + " px is not a whole multiple of the frame's " +
-              std::to_string(frame.width) + " px";
-      return false;
-    }
+    if (!checkMultiple(frame, size, error)) return false;
     fs::path dir = themeDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!writePng(frame, size, dir / (name + ".png"), error)) return false;
+    if (!writePng(frame, size, size / frame.width, 0, dir / (name + ".png"), error)) return false;
   }
   fs::path scalable = themeDir / "scalable" / "apps";
   std::error_code ec;
@@ -92,6 +119,27 @@ bool writeIconSet(const zt::SpriteFrame& frame, const fs::path& themeDir, const 
     return false;
   }
   return true;
+}
+
+bool writeWebIcons(const zt::SpriteFrame& frame, const fs::path& dir, uint32_t background, std::string& error) {
+  if (!checkSquare(frame, error)) return false;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (int size : kWebIconSizes) {
+    if (!checkMultiple(frame, size, error)) return false;
+    if (!writePng(frame, size, size / frame.width, 0, dir / ("icon-" + std::to_string(size) + ".png"), error))
+      return false;
+  }
+  // The frame's corners must stay within the safe circle, 40 % of the side from the middle: its
+  // half diagonal, width x scale / sqrt(2), at most 0.4 x size.
+  const int scale = static_cast<int>(std::floor(0.4 * kMaskableIconSize * std::sqrt(2.0) / frame.width));
+  if (scale < 1) {
+    error = "icon: frame '" + frame.name + "' is too large for a maskable icon of " +
+            std::to_string(kMaskableIconSize) + " px";
+    return false;
+  }
+  const fs::path maskable = dir / ("icon-maskable-" + std::to_string(kMaskableIconSize) + ".png");
+  return writePng(frame, kMaskableIconSize, scale, background | 0xff, maskable, error);
 }
 
 }  // namespace icons

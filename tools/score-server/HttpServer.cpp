@@ -41,6 +41,9 @@ constexpr std::size_t kSpareDescriptors = 32;
 const char* reasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -66,8 +69,11 @@ std::string responseHead(int status, std::size_t bodyLength, bool keepAlive,
                          const std::vector<std::pair<std::string, std::string>>& extra,
                          const std::string& contentType = kPlainText) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\n";
-  head += "Content-Type: " + contentType + "\r\n";
-  head += "Content-Length: " + std::to_string(bodyLength) + "\r\n";
+  // Answers without content say nothing of it: a 304's length would have to be the 200's.
+  if (status != 204 && status != 304) {
+    head += "Content-Type: " + contentType + "\r\n";
+    head += "Content-Length: " + std::to_string(bodyLength) + "\r\n";
+  }
   for (const auto& [name, value] : extra) head += name + ": " + value + "\r\n";
   head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
   return head;
@@ -624,7 +630,8 @@ void HttpServer::answer(Connection& c, const Response& response, bool head, bool
   c.sent = 0;
   c.closeAfterWrite = !keepAlive;
   c.state = Connection::State::Writing;
-  c.deadline = Clock::now() + limits_.writeTimeout;
+  const auto readingTime = std::chrono::milliseconds(c.out.size() * 1000 / std::max<std::size_t>(limits_.minWriteRate, 1));
+  c.deadline = Clock::now() + limits_.writeTimeout + readingTime;
   // Most answers fit the socket's buffer at once: waiting for writability only when one does not
   // saves two changes of the epoll set per request.
   onWritable(c);

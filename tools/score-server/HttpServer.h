@@ -68,8 +68,12 @@ struct ServerLimits : RequestLimits {
   std::chrono::milliseconds requestTimeout{10000};
   /// Longest wait for the first byte of a connection's next request; then it is closed.
   std::chrono::milliseconds idleTimeout{5000};
-  /// Longest time a client may take to read an answer; then the connection is closed.
+  /// Longest time a client may take to read an answer, beyond what `minWriteRate` gives a long
+  /// one; then the connection is closed.
   std::chrono::milliseconds writeTimeout{10000};
+  /// Bytes a second a client must at least read: a long answer (the game's program on a slow
+  /// phone line) gets its length at this rate on top of `writeTimeout`.
+  std::size_t minWriteRate = 16384;
   /// Requests answered on one connection before it is closed.
   std::size_t maxRequestsPerConnection = 100;
   /// Connections one client address may hold at once. A new one beyond it displaces the

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "score-server/ScorePage.h"
+#include "score-server/SiteConfig.h"
 
 namespace scoreserver {
 
@@ -24,6 +25,8 @@ Response unavailable() { return Response{503, "scores are unavailable for now; t
 constexpr const char* kAddPath = "/addscore.php";
 constexpr const char* kListPath = "/raravovi-score/display.php";
 constexpr const char* kPagePath = "/";
+// The web build's folder is served beneath this path (kPlayPath with its closing "/").
+constexpr std::string_view kWebPath = "/play";
 
 // The one value of a query parameter; a repeated parameter is as ambiguous as a missing one.
 std::optional<std::string> single(const Request& request, const char* key) {
@@ -82,13 +85,48 @@ void ScoreServer::serve(const Request& request, Answer answer) {
     if (request.method != "POST") return answer(Response{405, "only POST is served here\n", {{"Allow", "POST"}}});
     return proveScore(request, std::move(answer));
   }
-  const bool routed = path == kAddPath || path == kListPath || path == kPagePath;
-  if (!routed) return answer(reply(404, "no such path\n"));
+  if (path == kAddPath || path == kListPath) {
+    if (auto preflight = origins_.preflight(request)) return answer(std::move(*preflight));
+    answer = readableFrom(request, std::move(answer));
+  } else if (files_ && path.starts_with(kWebPath) &&
+             (path.size() == kWebPath.size() || path[kWebPath.size()] == '/')) {
+    return answer(webBuild(request));
+  } else if (path != kPagePath) {
+    return answer(reply(404, "no such path\n"));
+  }
   if (request.method != "GET" && request.method != "HEAD") {
     return answer(Response{405, "only GET is served here\n", {{"Allow", "GET, HEAD"}}});
   }
   if (path == kAddPath) return addScore(request, std::move(answer));
   answer(path == kListPath ? display(request) : page(request));
+}
+
+Response ScoreServer::webBuild(const Request& request) const {
+  const std::string_view beneath = std::string_view(request.path).substr(kWebPath.size());
+  if (beneath == kSiteConfigName) {
+    if (request.method != "GET" && request.method != "HEAD")
+      return Response{405, "only GET and HEAD are served here\n", {{"Allow", "GET, HEAD"}}};
+    return siteConfig(webSecret_);
+  }
+  if (!beneath.empty()) return files_->serve(request, beneath);
+  // "/play" itself: the folder's page is at "/play/", where its relative addresses resolve.
+  if (request.method != "GET" && request.method != "HEAD")
+    return Response{405, "only GET and HEAD are served here\n", {{"Allow", "GET, HEAD"}}};
+  const std::size_t query = request.target.find('?');
+  return Response{301,
+                  "the game is at " + std::string(kPlayPath) + "\n",
+                  {{"Location", kPlayPath + (query == std::string::npos ? std::string() : request.target.substr(query))}}};
+}
+
+ScoreServer::Answer ScoreServer::readableFrom(const Request& request, Answer answer) const {
+  auto fields = origins_.fieldsFor(request.field("Origin"));
+  if (fields.empty()) return answer;
+  // The answer may come from the writer after the request, and this server, have gone: it keeps
+  // its fields, not the origins.
+  return [fields = std::move(fields), answer = std::move(answer)](Response response) {
+    response.headers.insert(response.headers.end(), fields.begin(), fields.end());
+    answer(std::move(response));
+  };
 }
 
 std::optional<Response> ScoreServer::refusal(const std::string& client, const std::optional<std::string>& name,
@@ -110,7 +148,9 @@ std::optional<Response> ScoreServer::refusal(const std::string& client, const st
                     {{"Retry-After", std::to_string((wait.count() + 999) / 1000)}}};
   }
   // The check value covers the score exactly as sent, so "007" and "7" hash differently.
-  if (!sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_))) {
+  const bool right = sameHash(*hash, zt::md5Hex(*name + *scoreText + secret_)) ||
+                     (!webSecret_.empty() && sameHash(*hash, zt::md5Hex(*name + *scoreText + webSecret_)));
+  if (!right) {
     guesses_.recordWrong(client, now);
     return reply(403, "hash does not match\n");
   }
@@ -175,7 +215,9 @@ std::optional<Response> ScoreServer::keptList(const Request& request) {
   const std::optional<int> limit = listLimit(request);
   const std::optional<ScoreStore::Listing> listing = limit ? store_.keptListing(*limit) : std::nullopt;
   if (!listing) return std::nullopt;
-  return listAnswer(*listing);
+  Response response = listAnswer(*listing);
+  origins_.admit(request, response);
+  return response;
 }
 
 Response ScoreServer::display(const Request& request) {
@@ -185,7 +227,7 @@ Response ScoreServer::display(const Request& request) {
 }
 
 Response ScoreServer::page(const Request& request) {
-  return reading([&] { return scorePage(store_, request); });
+  return reading([&] { return scorePage(store_, request, files_ != nullptr); });
 }
 
 Response ScoreServer::reading(const std::function<Response()>& read) {

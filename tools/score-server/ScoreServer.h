@@ -2,12 +2,14 @@
 // The web score service: a submission path checked with an MD5 value over the pair and a shared
 // secret, a list path answered as tab- and line-separated text, the same list as a page for
 // people, and a path that takes a run's recording as the proof of its score.
+#include "score-server/AllowedOrigins.h"
 #include "score-server/GuessThrottle.h"
 #include "score-server/HttpServer.h"
 #include "score-server/PlayerName.h"
 #include "score-server/ProblemLog.h"
 #include "score-server/ProofChecker.h"
 #include "score-server/ScoreStore.h"
+#include "score-server/StaticFiles.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +27,7 @@ inline constexpr int kMaxListRows = 100;
 inline constexpr const char* kProofPath = "/proofs";
 
 /// Serves "/addscore.php", "/raravovi-score/display.php", the page "/" and "/proofs" over one
-/// ScoreStore.
+/// ScoreStore, and the web build under "/play/" when given one.
 class ScoreServer {
  public:
   /// Receives one line per answered request (method, path without query, status).
@@ -57,8 +59,22 @@ class ScoreServer {
   /// Answers one request through `answer`, at once or once its write is durable.
   void serve(const Request& request, Answer answer);
 
+  /// Serves the web build from `files` under "/play/" (and leads the page "/" to it), telling it
+  /// to keep its scores here; with a `webSecret`, handed to it as its check-value suffix, its
+  /// submissions are taken too. Before run().
+  void serveFiles(std::shared_ptr<const StaticFiles> files, std::string webSecret = {}) {
+    files_ = std::move(files);
+    webSecret_ = std::move(webSecret);
+  }
+  /// Lets the pages of `origins` read the score routes' answers; before run().
+  void allowOrigins(AllowedOrigins origins) { origins_ = std::move(origins); }
+
  private:
   static ServerLimits withUploads(ServerLimits limits);
+  /// `answer`, adding the fields that let a named other origin's page read it.
+  Answer readableFrom(const Request& request, Answer answer) const;
+  /// The answer for a path under "/play": a file of the web build, or the way to its folder.
+  Response webBuild(const Request& request) const;
   std::optional<Response> refusal(const std::string& client, const std::optional<std::string>& name,
                                   const std::optional<std::string>& scoreText, const std::optional<std::string>& hash);
   static Response storeOutcome(const WriteOutcome& outcome, ProblemLog& problems, const char* failed);
@@ -74,7 +90,10 @@ class ScoreServer {
 
   ScoreStore& store_;
   std::string secret_;
+  std::string webSecret_;  // public: the web build is given it; accepted beside secret_
   GuessThrottle guesses_;
+  std::shared_ptr<const StaticFiles> files_;
+  AllowedOrigins origins_;
   std::shared_ptr<ProblemLog> problems_ = std::make_shared<ProblemLog>();
   std::unique_ptr<ProofChecker> proofs_;
   std::mutex listTextMutex_;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace scoreserver {
 
@@ -49,6 +50,14 @@ constexpr const char* kHelpFooter =
     "Proxies: behind a reverse proxy every client arrives from the proxy's address. Name the proxy\n"
     "with --trusted-proxy and the client address it forwards counts instead, for the connection cap,\n"
     "the throttle and the proofs; the header is ignored from every other peer.\n"
+    "\n"
+    "Web build: with --web-root the web build in DIR is served under /play/ (index.html for a folder;\n"
+    "/play answers with a redirect there), never a listing nor anything a path or link leads to\n"
+    "outside DIR, precompressed .br or .gz when the client takes it, names with a version cached for\n"
+    "a year and the rest revalidated; the score list page at / then leads to it. The build reads\n"
+    "/play/site-config.json at its start, which turns its online scores on at its own origin and,\n"
+    "with --web-secret-file, gives it that file's secret to submit with (public, so its own). A game\n"
+    "served elsewhere reads the scores only from an origin named with --allow-origin.\n"
     "\n"
     "Log: one line per answered request on stdout, and refusals counted once a second; problems with\n"
     "the database or the replays on stderr, the same problem at most once a second. A log nobody\n"
@@ -154,6 +163,20 @@ int runScoreServer(int argc, char** argv) {
                  "the header the trusted proxies name the client in: X-Forwarded-For (the default) or Forwarded")
       ->option_text("NAME")
       ->check(CLI::IsMember({"X-Forwarded-For", "Forwarded"}));
+  std::string webRoot;
+  app.add_option("--web-root", webRoot, "folder of the web build, served under /play/")
+      ->option_text("DIR");
+  std::string webSecretPath;
+  app.add_option("--web-secret-file", webSecretPath,
+                 "with --web-root: file whose first line is the check-value secret the web build is given, so "
+                 "it can submit; every visitor can read it, so it must not be the --secret-file one")
+      ->option_text("FILE");
+  std::vector<std::string> origins;
+  app.add_option("--allow-origin", origins,
+                 "origin of a game served elsewhere whose pages may read the scores (https://host[:port]); "
+                 "repeat for several")
+      ->option_text("ORIGIN")
+      ->allow_extra_args(false);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -173,6 +196,20 @@ int runScoreServer(int argc, char** argv) {
   std::string problem;
   const auto secret = readSecretFile(secretPath, problem);
   if (!secret) return failStartup(2, problem);
+  AllowedOrigins allowed;
+  for (const auto& origin : origins)
+    if (!allowed.add(origin, problem)) return failStartup(2, problem);
+  std::shared_ptr<const StaticFiles> files;
+  if (!webRoot.empty() && !(files = StaticFiles::open(webRoot, problem))) return failStartup(2, problem);
+  std::string webSecret;
+  if (!webSecretPath.empty()) {
+    if (webRoot.empty()) return failStartup(2, "--web-secret-file is only for a web build served with --web-root");
+    const auto read = readSecretFile(webSecretPath, problem);
+    if (!read) return failStartup(2, problem);
+    // Handing the other games' secret to every visitor would let anyone submit as they do.
+    if (*read == *secret) return failStartup(2, "--web-secret-file holds the --secret-file secret; the web build's must be its own");
+    webSecret = *read;
+  }
 
   // Signals are taken by one waiting thread, so stopping runs as ordinary code rather than inside
   // a signal handler; the mask is set before any thread exists (the logs', the store's writers
@@ -214,6 +251,8 @@ int runScoreServer(int argc, char** argv) {
   ScoreServer server(
       *store, *secret, [&log](std::string_view line) { log.write(line); }, limits, replays);
   server.logProblemsTo([&problems](std::string_view line) { problems.write(line); });
+  server.serveFiles(std::move(files), std::move(webSecret));
+  server.allowOrigins(std::move(allowed));
   const int boundPort = server.bind(bindAddress, port);
   if (boundPort < 0) return failStartup(1, "cannot listen on " + hostPort(bindAddress, port));
 

@@ -7,18 +7,32 @@
   const DATA_DIR = "/zantor";
   const RUN_DIR = "/run";
   const TRACE_FILE = RUN_DIR + "/trace.jsonl";
+  const SITE_CONFIG_FILE = RUN_DIR + "/site-config.json";
+  // Long enough for a slow phone line, short enough that a network that never answers holds up
+  // the start only briefly (the game then plays with its scores offline).
+  const SITE_CONFIG_WAIT_MS = 3000;
 
   const el = (id) => document.getElementById(id);
   const query = new URLSearchParams(window.location.search);
 
-  // The largest canvas of the game's 448 x 704 shape in whole CSS pixels: SDL makes its drawing
-  // buffer that size times the device pixel ratio, so a canvas pixel is exactly a screen pixel.
-  // Listening before SDL does, which reads this size on the same resize.
+  // The build's version and the names its files are served under (index.html's block, written
+  // by cmake/WebRelease.cmake); a page without one loads the files by their own names.
+  const build = JSON.parse((el("zantor-build") || { textContent: "{}" }).textContent);
+  const servedName = (name) => (build.files && build.files[name]) || name;
+
+  // The largest canvas of the game's 448 x 704 shape in whole CSS pixels within the safe area
+  // (the body's padding: no HUD under a notch): SDL makes its drawing buffer that size times the
+  // device pixel ratio, so a canvas pixel is exactly a screen pixel. Listening before SDL does,
+  // which reads this size on the same resize. The bars beside it hold the turning hint.
   function fitCanvas() {
     const canvas = el("canvas");
-    const width = Math.floor(Math.min(window.innerWidth, (window.innerHeight * 448) / 704));
+    const inset = getComputedStyle(document.body);
+    const across = window.innerWidth - parseFloat(inset.paddingLeft) - parseFloat(inset.paddingRight);
+    const down = window.innerHeight - parseFloat(inset.paddingTop) - parseFloat(inset.paddingBottom);
+    const width = Math.floor(Math.min(across, (down * 448) / 704));
     canvas.style.width = width + "px";
     canvas.style.height = Math.floor((width * 704) / 448) + "px";
+    document.documentElement.style.setProperty("--beside", Math.floor((window.innerWidth - width) / 2) + "px");
   }
   fitCanvas();
   window.addEventListener("resize", fitCanvas);
@@ -136,6 +150,29 @@
     return { file: RUN_DIR + "/" + name, bytes };
   }
 
+  /// The settings the score server serving this page gives it (tools/score-server answers
+  /// site-config.json beside the page), with the page's own host as the score service's, so the
+  /// game keeps its scores where it came from; null anywhere else, offline too, and the game's
+  /// own settings stand. The worker never keeps this file: each start asks again.
+  async function siteConfig() {
+    let settings;
+    try {
+      const response = await fetch("site-config.json", { cache: "no-store", signal: AbortSignal.timeout(SITE_CONFIG_WAIT_MS) });
+      if (!response.ok || !(response.headers.get("Content-Type") || "").startsWith("application/json")) return null;
+      settings = await response.json();
+    } catch (e) {
+      return null;
+    }
+    if (!settings || typeof settings !== "object" || Array.isArray(settings)) {
+      console.warn("site-config.json is not a JSON object; the scores stay as the game's settings say");
+      return null;
+    }
+    // The server's address is the page's: whatever the page is served over, its scores are too.
+    settings["score.addHost"] = window.location.host;
+    settings["score.listHost"] = window.location.host;
+    return JSON.stringify(settings);
+  }
+
   /// The program's command line from the query, as the desktop's would be written.
   function commandLine(script) {
     const args = ["--data-dir", DATA_DIR];
@@ -214,8 +251,14 @@
     let wasm;
     let data;
     let script;
+    let site;
     try {
-      [wasm, data, script] = await Promise.all([download("zantor.wasm", 0), download("zantor.data", 0), inputScript()]);
+      [wasm, data, script, site] = await Promise.all([
+        download(servedName("zantor.wasm"), 0),
+        download(servedName("zantor.data"), 0),
+        inputScript(),
+        siteConfig(),
+      ]);
     } catch (e) {
       if (!(e instanceof DownloadError)) throw e;
       showMessage("Zantor could not be downloaded", e.message, "Check the connection and reload the page.");
@@ -231,6 +274,7 @@
       wasmBinary: wasm,
       zantorStorage: storage,
       zantorFixedStep: query.get("fixed") === "1",
+      zantorSiteConfig: site ? SITE_CONFIG_FILE : "",
       // The data the file packager would fetch itself, already here.
       getPreloadedPackage: () => data.buffer,
       preRun: [
@@ -240,6 +284,7 @@
           module.ENV.ZANTOR_ASSETS = "/assets";
           FS.mkdir(RUN_DIR);
           if (script) FS.writeFile(script.file, script.bytes);
+          if (site) FS.writeFile(SITE_CONFIG_FILE, site);
           module.addRunDependency("zantor-storage");
           storage.load(FS, module.IDBFS, () => module.removeRunDependency("zantor-storage"));
         },
@@ -254,6 +299,7 @@
       onRuntimeInitialized: () => {
         el("loading").hidden = true;
         el("canvas").focus();
+        ZantorOffline.register(() => showNotice("A new version of Zantor is ready: it starts the next time you open the game."));
       },
       zantorRunEnded: (code) => {
         run.exitCode = code;
@@ -262,7 +308,9 @@
       },
       onAbort: (what) => showMessage("Zantor stopped", String(what), "Reload the page to try again."),
     };
-    module.canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    // The buzz and the screen's wake the game asks for (platform/video/WindowFeedback.web.cpp).
+    module.zantorDevice = new ZantorDevice();
+    keepBrowserGesturesOff();
     module.canvas.addEventListener("webglcontextlost", (e) => {
       e.preventDefault();
       showMessage("Zantor lost its drawing", "The browser took WebGL away (graphics reset).", "Reload the page to go on.");
@@ -272,7 +320,7 @@
     resumeSoundOnGestures(module);
 
     const program = document.createElement("script");
-    program.src = "zantor.js";
+    program.src = servedName("zantor.js");
     program.onerror = () => showMessage("Zantor could not be downloaded", "zantor.js could not be loaded.", "Check the connection and reload the page.");
     document.body.append(program);
   }

@@ -105,12 +105,13 @@ test("a download that fails is named in a message", async () => {
   const page = await openPhone(chromium.browser);
   await page.setRequestInterception(true);
   page.on("request", (request) =>
-    request.url().endsWith("/zantor.wasm") ? request.respond({ status: 503, body: "busy" }) : request.continue());
+    // The program under its served name, which carries its version (zantor.HASH.wasm).
+    /\/zantor\.[0-9a-f]{16}\.wasm$/.test(request.url()) ? request.respond({ status: 503, body: "busy" }) : request.continue());
   await page.goto(site.origin + "/");
   await page.waitForSelector("#message:not([hidden])");
   const text = await page.$eval("#message", (m) => m.innerText);
   assert.match(text, /Zantor could not be downloaded/);
-  assert.match(text, /zantor\.wasm: 503/);
+  assert.match(text, /zantor\.[0-9a-f]{16}\.wasm: 503/);
   await page.close();
 });
 

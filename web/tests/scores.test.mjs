@@ -4,36 +4,16 @@
 // leaves the score list showing what the desktop's shows.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import fs from "node:fs";
 import net from "node:net";
-import path from "node:path";
 
 import { launchBrowser, openPhone, waitForGame, SMALL } from "./support/browser.mjs";
 import { startSite } from "./support/site.mjs";
-import { env, nativeTrace, tempDir } from "./support/native.mjs";
+import { env, nativeTrace } from "./support/native.mjs";
+import { startScoreServer, SECRET } from "./support/scoreServer.mjs";
 
-const SECRET = "k3y9";
 let chromium;
 let site;
 let scoreServer;
-
-/// tools/score-server on a free loopback port: { host, process }.
-async function startScoreServer() {
-  const dir = tempDir("zantor-scores-");
-  fs.writeFileSync(path.join(dir, "secret.txt"), SECRET + "\n");
-  const child = spawn(env.scoreServer, ["--port", "0", "--db", path.join(dir, "scores.db"), "--secret-file", path.join(dir, "secret.txt")]);
-  const host = await new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const m = /listening on (\S+)/.exec(out);
-      if (m) resolve(m[1]);
-    });
-    child.on("exit", (code) => reject(new Error("the score server ended with " + code)));
-  });
-  return { host, process: child };
-}
 
 /// A loopback port with nothing listening on it.
 async function deadPort() {

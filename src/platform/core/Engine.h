@@ -68,6 +68,9 @@ struct EngineOptions {
   /// Where the user's config.json lives. It is read after the data directory's config.json, which
   /// older versions kept there, so a value in this one wins. Empty: only the data directory's.
   std::filesystem::path configDir;
+  /// A config.json of the place the game is served from (the browser build's server), read after
+  /// the defaults and before the user's files. Empty: none.
+  std::filesystem::path siteConfigFile;
   /// The random seed.
   uint64_t seed = 1;
   /// No window and no audio device.

@@ -26,6 +26,24 @@ EM_JS(void, abortTransfer, (unsigned id), {
 
 double nowMs() { return emscripten_get_now(); }
 
+// 1 when `url` is plain http:// to the page's own host while the page came over https://: the
+// browser refuses such a request (mixed content), and the page's server answers it over https://
+// just the same (a game served by its score server behind TLS).
+EM_JS(int, isPagesOwnHostOverHttp, (const char* url), {
+  if (location.protocol !== "https:") return 0;
+  try {
+    var address = new URL(UTF8ToString(url));
+    return address.protocol === "http:" && address.host === location.host ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// The address the browser is asked for: `url`, or its https:// form (above).
+std::string addressForThePage(const std::string& url) {
+  return isPagesOwnHostOverHttp(url.c_str()) ? "https" + url.substr(4) : url;
+}
+
 // What libcurl would refuse before sending anything: an address that is not plain or secure HTTP
 // (a score host set to file:// must not read files), or one with no host. Empty when it may go.
 std::string refusedAddress(const std::string& url) {
@@ -161,7 +179,7 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
   transfer->startedMs = nowMs();
   Transfer* running = transfer.get();
   transfers_.push_back(std::move(transfer));
-  emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, addressForThePage(url).c_str());
   // A request the browser refuses outright has reported already, before its fetch was known here.
   running->fetch = fetch;
   if (running->state != Transfer::State::Running) running->close();

@@ -10,6 +10,7 @@
 #include "platform/render/SpriteSheet.h"
 #include "platform/video/Renderer.h"
 #include "platform/video/TextFont.h"
+#include "platform/video/WindowFeedback.h"
 
 namespace zt {
 
@@ -85,11 +86,14 @@ Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem
     : window_(window),
       renderer_(renderer),
       drawer_(std::make_unique<Renderer>(renderer, fontFile)),
+      feedback_(std::make_unique<WindowFeedback>(pads_)),
       scaleMode_(startingScaleMode()) {
   drawer_->setInterpolation(true);
+  setDeviceFeedback(feedback_.get());
 }
 
 Window::~Window() {
+  setDeviceFeedback(nullptr);
   drawer_.reset();
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   SDL_StopTextInput();

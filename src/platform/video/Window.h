@@ -18,6 +18,8 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace zt {
 
+class WindowFeedback;
+
 class Engine;
 class Input;
 struct SpriteFrame;
@@ -129,6 +131,8 @@ class Window : public Display {
   // Keys that went down since the last frame, released or not.
   std::set<int> tappedKeys_;
   std::map<int, SDL_GameController*> pads_;
+  // Buzzes and the screen's wake for game code, through the pads and the desktop.
+  std::unique_ptr<WindowFeedback> feedback_;
   // Per pad: the step key its left stick is pushed out to, until it comes back.
   std::map<int, const char*> steps_;
   std::optional<int> playingPad_;

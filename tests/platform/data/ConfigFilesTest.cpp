@@ -49,5 +49,25 @@ TEST(ConfigFiles, TheConfigFoldersFileWinsAndTheDataFoldersStillCounts) {
   }
 }
 
+TEST(ConfigFiles, ASitesSettingsComeBetweenTheDefaultsAndTheUsers) {
+  // The browser build's server says where the scores are; what the player set still wins.
+  test::TempDir dir;
+  writeFile(dir.path() / "assets" / "config" / "defaults.json",
+            R"({"score.online": "false", "score.listHost": "127.0.0.1:8765", "games.userName": ""})");
+  writeFile(dir.path() / "assets" / "scenes" / "build.json", R"({"scenes": []})");
+  writeFile(dir.path() / "site.json", R"({"score.online": "true", "score.listHost": "zantor.example.org"})");
+  writeFile(dir.path() / "data" / "config.json", R"({"score.listHost": "scores.example.net"})");
+  test::LogCapture logs;
+  EngineOptions options;
+  options.assetDir = dir.path() / "assets";
+  options.dataDir = dir.path() / "data";
+  options.siteConfigFile = dir.path() / "site.json";
+  Engine engine(options, {});
+  EXPECT_EQ(engine.config().get("score.online"), "true");
+  EXPECT_EQ(engine.config().get("score.listHost"), "scores.example.net");
+  EXPECT_EQ(engine.config().get("games.userName"), "");
+  EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+
 }  // namespace
 }  // namespace zt
