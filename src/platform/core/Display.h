@@ -36,6 +36,8 @@ class Display {
   /// Whether the world is drawn between its last two physics ticks (smooth motion; on by default).
   virtual void setInterpolation(bool on) = 0;
   virtual bool interpolating() const = 0;
+  /// Whether the screen is a touch screen, where the on-screen sticks are how the game is played.
+  virtual bool touchScreen() const = 0;
 };
 
 }  // namespace zt

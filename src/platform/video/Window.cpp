@@ -10,6 +10,7 @@
 #include "platform/render/SpriteSheet.h"
 #include "platform/video/Renderer.h"
 #include "platform/video/TextFont.h"
+#include "platform/video/TouchScreen.h"
 
 namespace zt {
 
@@ -85,7 +86,8 @@ Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem
     : window_(window),
       renderer_(renderer),
       drawer_(std::make_unique<Renderer>(renderer, fontFile)),
-      scaleMode_(startingScaleMode()) {
+      scaleMode_(startingScaleMode()),
+      touchScreen_(hasTouchScreen()) {
   drawer_->setInterpolation(true);
 }
 
