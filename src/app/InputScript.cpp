@@ -212,9 +212,16 @@ std::optional<std::string> readInputScriptFile(const std::filesystem::path& path
 }
 
 void applyInputEvent(const InputEvent& e, zt::Input& input) {
+  // A line cannot say which device gave it; the keys and axes it names are the keyboard's.
   switch (e.kind) {
-    case InputEvent::Kind::Axis: input.setAxis(e.name, e.x); break;
-    case InputEvent::Kind::Key: input.pressKey(e.name); break;
+    case InputEvent::Kind::Axis:
+      input.setAxis(e.name, e.x);
+      input.deviceUsed(zt::InputDevice::Keyboard);
+      break;
+    case InputEvent::Kind::Key:
+      input.pressKey(e.name);
+      input.deviceUsed(zt::InputDevice::Keyboard);
+      break;
     case InputEvent::Kind::Stick: input.setStick(e.name, {e.x, e.y}); break;
     case InputEvent::Kind::Text: input.typeText(e.text); break;
     case InputEvent::Kind::Click: input.click(e.name); break;

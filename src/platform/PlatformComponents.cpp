@@ -20,6 +20,7 @@
 #include "platform/core/Registry.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Spawner.h"
 #include "platform/ui/Text.h"
 #include "platform/physics/Tilemap.h"
 #include "platform/physics/TilemapCollider2D.h"
@@ -48,6 +49,7 @@ void registerPlatformComponents(Registry& registry) {
   registry.add<InputField>();
   registry.add<Joystick>();
   registry.add<AudioSource>();
+  registry.add<Spawner>();
   registry.addReset([] {
     Text::scale = 1;
     Animator::resetSharedBools();

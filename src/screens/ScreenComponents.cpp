@@ -4,12 +4,15 @@
 #include "screens/GameGUINavigation.h"
 #include "screens/GameGUINavigationStory.h"
 #include "screens/highscoreTable.h"
+#include "screens/LevelBestTimes.h"
+#include "screens/LockedLevels.h"
 #include "screens/MenuCharacter.h"
 #include "screens/MenuNavigation.h"
 #include "screens/MusicManager.h"
 #include "screens/NameToTitle.h"
 #include "screens/OptionsScreen.h"
 #include "screens/GameOptions.h"
+#include "screens/SceneMusic.h"
 #include "screens/ScoreManager.h"
 #include "screens/Scores.h"
 #include "screens/disableButton.h"
@@ -25,8 +28,11 @@ void registerScreenComponents(zt::Registry& registry) {
   registry.add<NameToTitle>();
   registry.add<MusicManager>();
   registry.addReset(&MusicManager::resetStatics);
+  registry.add<SceneMusic>();
   registry.add<disableButton>();
   registry.add<MenuCharacter>();
   registry.add<OptionsScreen>();
+  registry.add<LevelBestTimes>();
+  registry.add<LockedLevels>();
   registry.addReset(&GameOptions::resetStatics);
 }

@@ -1,11 +1,9 @@
 #include "story/LevelUnlocker.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdint>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/MessageText.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/ui/Button.h"
 
@@ -15,17 +13,8 @@ constexpr const char* kKey = "LevelsUnlocked";
 // The stored count as a usable number: an integer of at least 1. Anything else (a text, 0 or less)
 // is kept under a key of its own, logged, and replaced by 1, so the first level is always open.
 int32_t readLevelsUnlocked(zt::StoredSettings& settings) {
-  if (!settings.hasKey(kKey)) {
-    settings.setInt(kKey, 1);
-    settings.save();
-  }
-  bool isInteger = settings.getInt(kKey, 0) == settings.getInt(kKey, 1);
-  int32_t value = settings.getInt(kKey, 0);
-  if (isInteger && value >= 1) return value;
-  std::string aside = settings.keepAside(kKey);
-  std::string shown = isInteger ? std::to_string(value) : zt::quotedText(settings.getString(kKey), '"');
-  zt::warn("Stored \"" + std::string(kKey) + "\" is " + shown + ", not a level count; kept as \"" + aside +
-           "\", read as 1");
+  auto count = settings.intInRange(kKey, 1, INT32_MAX, "a level count", "1");
+  if (count) return *count;
   settings.setInt(kKey, 1);
   settings.save();
   return 1;

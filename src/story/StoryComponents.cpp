@@ -6,9 +6,12 @@
 #include "story/AStarPathfinding.h"
 #include "story/CP.h"
 #include "story/CameraFollow.h"
+#include "story/DarkZone.h"
 #include "story/DashIndicator.h"
 #include "story/GameManagerStoryMode.h"
 #include "story/Gatemove.h"
+#include "story/LevelClear.h"
+#include "story/LevelClock.h"
 #include "story/LevelNavigation.h"
 #include "story/LevelUnlocker.h"
 #include "story/LevelUnlockers.h"
@@ -16,6 +19,8 @@
 #include "story/CPlamp.h"
 #include "story/Opengate.h"
 #include "story/PlayerControllerStoryMode.h"
+#include "story/RunSummary.h"
+#include "story/SignText.h"
 #include "story/UIScriptStoryMode.h"
 #include "story/Victory.h"
 #include "story/kill.h"
@@ -49,4 +54,10 @@ void registerStoryComponents(zt::Registry& registry) {
   registry.add<AStarGrid>();
   registry.add<AStarPathfinding>();
   registry.add<AIMovement>();
+  registry.add<SignText>();
+  registry.add<LevelClock>();
+  registry.addReset(&LevelClock::resetStatics);
+  registry.add<LevelClear>();
+  registry.add<RunSummary>();
+  registry.add<DarkZone>();
 }

@@ -1,6 +1,7 @@
 // Every shipped story level has a solution: its input script, played from a data directory where
 // the level is the last one unlocked, finishes the level without losing a life, unlocks the next
-// level and loads it (the last level loads the menu).
+// level and loads it (the last level loads the menu), and leaves the level's records. The levels
+// that cannot be finished without the dash are finished with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,9 +47,16 @@ TEST_P(StorySolution, FinishesItsLevelWithoutLosingALifeAndOpensTheNext) {
     }
   }
   EXPECT_TRUE(arrived) << level << " never loads " << next;
+  int dashes = 0;
+  for (auto& l : r.logs) dashes += l["log"] == "Use dash ability!";
+  if (n == 2 || n == 6) {
+    EXPECT_GT(dashes, 0) << level << " needs the dash";
+  }
   auto stored = nlohmann::json::parse(readFile(r.dataDir / "settings.json"), nullptr, false);
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored["LevelsUnlocked"], n < kLevels ? n + 1 : n);
+  EXPECT_GT(stored.value("LevelBestTime" + std::to_string(n), 0), 0) << level;
+  EXPECT_EQ(stored.value("LevelFewestLivesLost" + std::to_string(n), -1), 0) << level;
 }
 
 // After the last level's way out the menu is back, and a new story run from the selector starts

@@ -184,16 +184,19 @@ TEST(AssetFiles, EverySoundRendersWithinRange) {
     EXPECT_LT(peak, 32767) << file;
     EXPECT_GT(peak, 3000) << file;
     const double seconds = static_cast<double>(sound->samples.size()) / zt::kSynthSampleRate;
-    if (sound->name == "menu_music") {
-      EXPECT_TRUE(sound->loop);
-      EXPECT_GE(seconds, 10.0);
-      EXPECT_LE(seconds, 20.0);
+    // The music loops for a while before it repeats; every effect is a short one-off.
+    const bool music = sound->name == "menu_music" || sound->name == "level_calm" || sound->name == "level_tense";
+    if (music) {
+      EXPECT_TRUE(sound->loop) << file;
+      EXPECT_GE(seconds, 10.0) << file;
+      EXPECT_LE(seconds, 20.0) << file;
     } else {
       EXPECT_FALSE(sound->loop) << file;
       EXPECT_LT(seconds, 3.0) << file;
     }
   }
-  for (const char* name : {"pellet", "energizer", "ghost_eaten", "death", "ready", "menu_music"}) {
+  for (const char* name : {"pellet", "energizer", "ghost_eaten", "death", "ready", "menu_music", "level_calm",
+                           "level_tense", "refuse"}) {
     EXPECT_TRUE(names.count(name)) << name;
   }
 }

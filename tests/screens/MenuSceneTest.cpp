@@ -84,15 +84,68 @@ TEST_F(MenuScene, StoryOpensTheSelectorWhereOnlyUnlockedLevelsStart) {
   ASSERT_EQ(t->engine->activeSceneName(), "level_selector");
   t->frames(1);
   EXPECT_EQ(storedSettings().getInt("LevelsUnlocked", -1), 1);
-  // A locked level neither takes the selection nor answers a click.
+  // A locked level's own button neither takes the selection nor answers a click. The padlock over
+  // it does, and refuses: a sound, and the hint says where its key lies.
   Engine::current().input().click("Selector Canvas/Level Buttons/Level 2");
   press("Down");
-  EXPECT_EQ(selected()->gameObject().name(), "Back");
+  EXPECT_EQ(selected()->gameObject().name(), "Lock 2");
+  press("Return");
+  EXPECT_EQ(lastSound(), "refuse");
+  EXPECT_EQ(find("Selector Canvas/Hint")->get<Text>()->text(), "FIND THE KEY IN LEVEL 1");
   t->frames(2);
   EXPECT_EQ(t->engine->activeSceneName(), "level_selector");
   press("Up");
   EXPECT_EQ(selected()->gameObject().name(), "Level 1");
   press("Return");
+  t->frames(1);
+  EXPECT_EQ(t->engine->activeSceneName(), "level1");
+}
+
+// Each open level shows its best under its name; a locked one is greyed under a padlock, and a tap
+// on it says where its key lies, for a while.
+TEST_F(MenuScene, TheSelectorShowsTheBestsAndSaysWhereALockedLevelsKeyLies) {
+  boot();
+  storedSettings().setInt("LevelsUnlocked", 2);
+  storedSettings().setInt("LevelBestTime1", 62500);
+  storedSettings().setInt("LevelFewestLivesLost1", 1);
+  loadScene("level_selector");
+  t->frames(2);
+  auto text = [](const std::string& path) { return find(path)->get<Text>()->text(); };
+  EXPECT_EQ(text("Selector Canvas/Level Buttons/Level 1/Best"), "BEST 1:02.5  1 LIFE LOST");
+  EXPECT_EQ(text("Selector Canvas/Level Buttons/Level 2/Best"), "NOT CLEARED YET");
+  for (int n = 1; n <= 6; ++n) {
+    const std::string lock = "Selector Canvas/Level Buttons/Lock " + std::to_string(n);
+    EXPECT_EQ(find(lock) != nullptr, n > 2) << lock;
+  }
+  const std::string hint = text("Selector Canvas/Hint");
+  Engine::current().input().click("Selector Canvas/Level Buttons/Lock 4");
+  t->frames(1);
+  EXPECT_EQ(lastSound(), "refuse");
+  EXPECT_EQ(text("Selector Canvas/Hint"), "FIND THE KEY IN LEVEL 3");
+  EXPECT_EQ(t->engine->activeSceneName(), "level_selector");
+  t->frames(200);
+  EXPECT_EQ(text("Selector Canvas/Hint"), hint);
+}
+
+// A finger or the mouse on a level's face reaches its button or its padlock, not the rows' frame.
+TEST_F(MenuScene, ATapOnALevelStartsItAndATapOnAPadlockRefuses) {
+  boot();
+  storedSettings().setInt("LevelsUnlocked", 1);
+  loadScene("level_selector");
+  t->frames(2);
+  auto tap = [&](const std::string& path) {
+    Vec2 centre = find(path)->get<UIRect>()->screenRect().center();
+    Input& in = Engine::current().input();
+    in.setPointer(Vec2{centre.x, kReferenceHeight - centre.y});
+    in.setPointerButton(true);
+    t->frames(1);
+    Engine::current().input().setPointerButton(false);
+    t->frames(1);
+  };
+  tap("Selector Canvas/Level Buttons/Lock 3");
+  EXPECT_EQ(lastSound(), "refuse");
+  EXPECT_EQ(find("Selector Canvas/Hint")->get<Text>()->text(), "FIND THE KEY IN LEVEL 2");
+  tap("Selector Canvas/Level Buttons/Level 1");
   t->frames(1);
   EXPECT_EQ(t->engine->activeSceneName(), "level1");
 }

@@ -1,7 +1,6 @@
 #include "level-check/LevelCheck.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -10,6 +9,8 @@
 #include <string_view>
 
 #include "GameComponents.h"
+#include "level-check/HazardTimeline.h"
+#include "level-check/ScratchDataDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
@@ -51,6 +52,8 @@ const zt::Vec2 kStart(-0.479f, 0.461f);
 constexpr int kMinWidth = 40;
 constexpr int kMinHeight = 30;
 constexpr int kLevels = 6;
+// Recorded a little past the window, so a crossing begun at its end still meets real shapes.
+constexpr int kRecordedPastTheWindow = 40;
 
 using Cell = zt::Vec2i;
 
@@ -75,7 +78,8 @@ bool near(zt::Vec2 a, zt::Vec2 b) { return zt::Vec2::distance(a, b) < 1e-3f; }
 
 class Checker {
  public:
-  Checker(const fs::path& file, int level, zt::World& world) : file_(file.string()), level_(level), world_(world) {}
+  Checker(const fs::path& file, int level, zt::World& world, const HazardTimeline& hazards, ReachWindow window)
+      : file_(file.string()), level_(level), world_(world), hazards_(hazards), window_(window) {}
 
   std::vector<std::string> run() {
     checkRequiredObjects();
@@ -85,10 +89,24 @@ class Checker {
     checkReachability();
     checkPointsOnOpenCells();
     checkPursuers();
+    checkRespawnsSafe();
     checkGrids();
     checkTags();
     checkUnlockTrigger();
     return problems_;
+  }
+
+  /// Whether an exit of the level can be reached by a player who never dashes.
+  std::optional<bool> exitReachableWithoutDash() {
+    checkRequiredObjects();
+    if (!walls_ || !start_) return std::nullopt;
+    openDoorsThatOpenThemselves();
+    moves_.dash = false;
+    CellSet reached = reachFromStart();
+    bool any = false;
+    for (auto* exit : allOf<nextLevel>(world_)) any |= reached.count(cellOf(exit->gameObject().position().xy())) > 0;
+    for (auto* exit : allOf<Victory>(world_)) any |= reached.count(cellOf(exit->gameObject().position().xy())) > 0;
+    return any;
   }
 
  private:
@@ -135,6 +153,10 @@ class Checker {
       if (!player->dashEffect) problem("veziv", "has no dash effect");
       if (player->points.pointSprites.size() != 4) problem("veziv", "needs four score pop-up templates");
       if (!o.get<zt::Rigidbody2D>() || !o.get<zt::Collider2D>()) problem("veziv", "needs a body and a collider");
+      moves_.dashSpeed = player->dashSpeed;
+      moves_.dashReach = player->dashDistance >= 1 ? static_cast<int>(std::floor(player->dashDistance)) - 1 : 1;
+      // The cooldown counts down one step a tick and must reach 0 before the next request.
+      moves_.dashCooldownTicks = static_cast<int>(std::ceil(player->dashCooldown * 60.0f - 1e-3f)) + 1;
     }
     checkCamera();
     checkHud();
@@ -217,31 +239,33 @@ class Checker {
       if (gate->part() && gate->farEnd()) gate->part()->setLocalPosition(gate->farEnd()->localPosition());
   }
 
-  CellSet flood(Cell from) const {
-    CellSet seen;
-    if (!open(from)) return seen;
-    std::deque<Cell> queue{from};
-    seen.insert(from);
-    while (!queue.empty()) {
-      Cell c = queue.front();
-      queue.pop_front();
-      for (Cell n : {Cell{c.x + 1, c.y}, Cell{c.x - 1, c.y}, Cell{c.x, c.y + 1}, Cell{c.x, c.y - 1}})
-        if (!seen.count(n) && open(n)) {
-          seen.insert(n);
-          queue.push_back(n);
-        }
-    }
-    return seen;
+  // The cells the player can reach from the start: walked where nothing deadly ever comes, crossed
+  // frame by frame where blades, rocks, patrols and spikes keep their rhythm (TimedReach).
+  CellSet reachOnce() const {
+    ReachGrid grid;
+    grid.width = walls_->width();
+    grid.height = walls_->height();
+    grid.start = cellOf(*start_);
+    grid.open.resize(static_cast<size_t>(grid.width) * grid.height);
+    grid.centres.resize(grid.open.size());
+    for (int y = 0; y < grid.height; ++y)
+      for (int x = 0; x < grid.width; ++x) {
+        size_t i = static_cast<size_t>(x + y * grid.width);
+        grid.open[i] = open({x, y});
+        grid.centres[i] = walls_->cellCenter({x, y});
+      }
+    std::vector<bool> cells = reachableCells(grid, hazards_, moves_, window_);
+    CellSet reached;
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+      if (cells[static_cast<size_t>(i)]) reached.insert({i % grid.width, i / grid.width});
+    return reached;
   }
 
-  void checkReachability() {
-    if (!start_) return;
-    if (!open(cellOf(*start_))) problem("veziv", "starts on a closed cell");
-    if (respawn_ && !open(cellOf(*respawn_))) problem("Game Manager", "respawn point is on a closed cell");
-    // The level's own triggers open its doors: each relocating trigger that can be reached moves
-    // its parts, and the way is flooded again until no more open.
+  // The level's own triggers open its doors: each relocating trigger that can be reached moves
+  // its parts, and the way is found again until no more open.
+  CellSet reachFromStart() {
     std::set<const Opengate*> fired;
-    CellSet reached = flood(cellOf(*start_));
+    CellSet reached = reachOnce();
     for (bool more = true; more;) {
       more = false;
       for (auto* gate : allOf<Opengate>(world_)) {
@@ -252,8 +276,16 @@ class Checker {
         fired.insert(gate);
         more = true;
       }
-      if (more) reached = flood(cellOf(*start_));
+      if (more) reached = reachOnce();
     }
+    return reached;
+  }
+
+  void checkReachability() {
+    if (!start_) return;
+    if (!open(cellOf(*start_))) problem("veziv", "starts on a closed cell");
+    if (respawn_ && !open(cellOf(*respawn_))) problem("Game Manager", "respawn point is on a closed cell");
+    CellSet reached = reachFromStart();
     auto mustReach = [&](zt::GameObject& o, const char* what) {
       if (!reached.count(cellOf(o.position().xy())))
         problem(o.name(), std::string(what) + " cannot be reached from the start");
@@ -298,8 +330,8 @@ class Checker {
         problem(trap->gameObject().name(), "trap needs a child and a far-end marker");
         continue;
       }
+      // A jaw may rest in the wall it slams out of, but a trap must swing out into the level.
       zt::Vec3 base = part->parent() ? part->parent()->position() : zt::Vec3();
-      mustBeOpen(trap->gameObject().name(), part->position().xy(), "trap's start");
       mustBeOpen(trap->gameObject().name(), (base + end->localPosition()).xy(), "trap's far end");
     }
   }
@@ -339,6 +371,20 @@ class Checker {
       problem(hunter.gameObject().name(), "territory reaches past its A* grid '" + grid.gameObject().name() + "'");
   }
 
+  // Coming back to life must be safe: nothing deadly reaches a respawn point, and no hunter's
+  // territory holds one (a hunter would be waiting there).
+  void checkRespawnsSafe() {
+    auto mustBeSafe = [&](const std::string& object, zt::Vec2 p, const char* what) {
+      if (hazards_.everDangerous(cellOf(p))) problem(object, std::string(what) + " lies where something deadly passes");
+      for (auto* hunter : allOf<AIMovement>(world_))
+        if (zt::Vec2::distance(p, hunter->spawn.xy()) <= hunter->aggroRange)
+          problem(object, std::string(what) + " lies in the territory of '" + hunter->gameObject().name() + "'");
+    };
+    if (respawn_) mustBeSafe("Game Manager", *respawn_, "respawn point");
+    for (auto* cp : allOf<CP>(world_))
+      if (cp->marker()) mustBeSafe(cp->gameObject().name(), cp->marker()->position().xy(), "respawn marker");
+  }
+
   // A grid agrees with the walls when it samples the wall layer itself, one node per wall cell.
   void checkGrids() {
     for (auto* grid : allOf<AStarGrid>(world_)) {
@@ -361,6 +407,11 @@ class Checker {
     for (auto* trap : allOf<trapmovement>(world_))
       if (trap->gameObject().tag() != "Trap")
         problem(trap->gameObject().name(), "moves a trap but is not tagged \"Trap\"");
+    // The death sequence stops the swing of what is tagged "Trap"; the tag says nothing elsewhere.
+    forEachObject(world_, [&](zt::GameObject& o) {
+      if (o.tag() == "Trap" && !o.get<trapmovement>())
+        problem(o.name(), "is tagged \"Trap\" but has no trapmovement");
+    });
     forEachObject(world_, [&](zt::GameObject& o) {
       for (auto& c : o.components()) {
         std::string_view kind = c->kind();
@@ -393,6 +444,9 @@ class Checker {
   std::string file_;
   int level_;
   zt::World& world_;
+  const HazardTimeline& hazards_;
+  ReachWindow window_;
+  PlayerMoves moves_;
   std::vector<std::string> problems_;
   zt::Tilemap* walls_ = nullptr;
   std::optional<zt::Vec2> start_;
@@ -408,37 +462,59 @@ int levelNumberOf(const fs::path& levelFile) {
   return std::regex_match(stem, m, name) ? std::stoi(m[1]) : 0;
 }
 
-std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& assetDir) {
+namespace {
+
+// Builds the level as written (no hook runs, so what is checked is the scene as written) beside a
+// recording of it played, and hands both to `use`. Returns the load's error lines instead when the
+// level cannot be built or played.
+std::vector<std::string> withLevel(const fs::path& levelFile, const fs::path& assetDir, int frames,
+                                   const std::function<std::vector<std::string>(zt::World&, const HazardTimeline&)>& use) {
   std::string error;
   auto text = zt::readTextFile(levelFile, error);
   if (!text) return {error};
-  // The level is built, not played: no hook runs, so what is checked is the scene as written.
   auto sinks = zt::setLogSinks({});
-  std::vector<std::string> problems;
+  std::vector<std::string> lines;
   {
-    // Nothing is stored, but the engine wants a data directory; it goes with the check.
-    // TMPDIR naming no directory must not end the check; the directory is made in /tmp then.
-    std::error_code tmpError;
-    fs::path tmp = fs::temp_directory_path(tmpError);
-    if (tmpError) tmp = "/tmp";
-    std::string pattern = (tmp / "zantor-level-check-XXXXXX").string();
-    fs::path dataDir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : tmp;
-    {
+    std::optional<HazardTimeline> hazards =
+        HazardTimeline::record(*text, levelFile.string(), assetDir, frames, error);
+    ScratchDataDir dataDir;
+    if (hazards) {
       zt::EngineOptions options;
       options.assetDir = assetDir;
-      options.dataDir = dataDir;
+      options.dataDir = dataDir.path();
       zt::Engine engine(options, registerGameComponents);
       std::vector<zt::GameObject*> roots;
       if (engine.loader().buildSceneFromText(*text, levelFile.string(), roots, error))
-        problems = Checker(levelFile, levelNumberOf(levelFile), engine.world()).run();
+        lines = use(engine.world(), *hazards);
       else
-        problems.push_back(error);
+        lines.push_back(error);
+    } else {
+      lines.push_back(error);
     }
-    std::error_code ec;
-    if (dataDir != tmp) fs::remove_all(dataDir, ec);
   }
   zt::setLogSinks(std::move(sinks));
-  return problems;
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> checkLevel(const fs::path& levelFile, const fs::path& assetDir, const ReachWindow& window) {
+  return withLevel(levelFile, assetDir, window.last + kRecordedPastTheWindow,
+                   [&](zt::World& world, const HazardTimeline& hazards) {
+                     return Checker(levelFile, levelNumberOf(levelFile), world, hazards, window).run();
+                   });
+}
+
+std::vector<std::string> checkWithoutDash(const fs::path& levelFile, const fs::path& assetDir,
+                                          const ReachWindow& window) {
+  return withLevel(levelFile, assetDir, window.last + kRecordedPastTheWindow, [&](zt::World& world,
+                                                                                  const HazardTimeline& hazards) {
+    std::optional<bool> reachable =
+        Checker(levelFile, levelNumberOf(levelFile), world, hazards, window).exitReachableWithoutDash();
+    if (!reachable) return std::vector<std::string>{levelFile.string() + ": cannot be checked (no wall layer or no player)"};
+    if (*reachable) return std::vector<std::string>{};
+    return std::vector<std::string>{levelFile.string() + ": the exit cannot be reached without dashing"};
+  });
 }
 
 }  // namespace level_check

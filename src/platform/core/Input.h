@@ -25,6 +25,9 @@ inline constexpr std::string_view kBackKey = "Escape";
 /// back, but it never pauses a running game.
 inline constexpr std::string_view kPadBackKey = "AC Back";
 
+/// The kinds of device a player plays with, as far as the names of the controls go.
+enum class InputDevice { Keyboard, Gamepad };
+
 /// The state of one frame's input.
 ///
 /// Key edges are kept: a key pressed and released between two frames still goes down in the frame
@@ -60,6 +63,11 @@ class Input {
   /// player's bindings turned them into game keys: what a key-binding screen listens to. They are
   /// device facts, not game input, so recordings do not keep them.
   const std::vector<std::string>& deviceKeysDown() const { return deviceKeys_; }
+  /// The kind of device that gave the last key press or stick push: the keyboard until a gamepad
+  /// is used, and again from the next keyboard key. An input script's and a bot's key and axis
+  /// lines name keyboard keys and axes, so they are the keyboard's. Held across frames and scenes,
+  /// since the device stays in the player's hands; never recorded.
+  InputDevice lastDevice() const { return lastDevice_; }
   /// Whether play was interrupted in this frame: the window lost focus or was minimised, or the
   /// gamepad in use was unplugged. A running game pauses.
   bool interrupted() const { return interrupted_; }
@@ -87,6 +95,8 @@ class Input {
   void pressKey(std::string_view keyName);
   /// A keyboard key went down, by its scancode name (see `deviceKeysDown`).
   void pressDeviceKey(std::string_view scancodeName);
+  /// A device of this kind gave input in this frame (see `lastDevice`).
+  void deviceUsed(InputDevice device) { lastDevice_ = device; }
   /// The UI handled this key press: `keyDown` answers false for it for the rest of the frame.
   void claimKey(std::string_view keyName);
   /// Play was interrupted in this frame (see `interrupted`).
@@ -126,6 +136,7 @@ class Input {
   std::vector<std::string> claimed_;
   std::vector<std::string> deviceKeys_;
   bool interrupted_ = false;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
   // Edges of frames that ran no physics tick, waiting for the next one.
   std::vector<std::string> tickKeys_;
   std::map<std::string, float, std::less<>> tickAxes_;

@@ -352,6 +352,22 @@ std::string StoredSettings::keepAside(std::string_view key) {
   return aside;
 }
 
+std::optional<int32_t> StoredSettings::intInRange(std::string_view key, int32_t lowest, int32_t highest,
+                                                  std::string_view what, std::string_view readAs) {
+  if (!hasKey(key)) return std::nullopt;
+  // An integer reads the same whatever the fallback; a string gives the fallback back.
+  bool isInteger = getInt(key, 0) == getInt(key, 1);
+  int32_t value = getInt(key, 0);
+  if (isInteger && value >= lowest && value <= highest) return value;
+  std::string aside = keepAside(key);
+  std::string shown = isInteger ? std::to_string(value) : quotedText(getString(key), '"');
+  warn("Stored " + quotedText(key, '"') + " is " + shown + ", not " + std::string(what) + "; kept as " +
+       quotedText(aside, '"') + ", read as " + std::string(readAs));
+  deleteKey(key);
+  save();
+  return std::nullopt;
+}
+
 void StoredSettings::deleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;

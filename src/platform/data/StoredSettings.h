@@ -55,6 +55,13 @@ class StoredSettings {
   /// Copies the value under `key` to "`key`.unreadable-N" (the first N not taken) and returns that
   /// key, so a value the game cannot use is kept rather than overwritten.
   std::string keepAside(std::string_view key);
+  /// The integer under `key` when it is one from `lowest` to `highest`; nothing when the key is
+  /// absent. Anything else found there (a string, an integer out of that range) costs that key
+  /// alone, as a value the file cannot hold does: it is kept under "`key`.unreadable-N"
+  /// (`keepAside`), removed, the store saved, and one warning says `Stored "KEY" is VALUE, not
+  /// WHAT; kept as "KEY.unreadable-N", read as READ_AS`, so the caller's default applies.
+  std::optional<int32_t> intInRange(std::string_view key, int32_t lowest, int32_t highest, std::string_view what,
+                                    std::string_view readAs);
   /// Hands the store's current values to the writer, which makes the file's text from them and puts
   /// it on disk: a temporary file of
   /// its own, flushed, renamed over the old one. The first write the disk refuses is logged (one

@@ -163,6 +163,7 @@ bool Window::pollEvents(Input& input) {
         heldKeys_.insert(e.key.keysym.scancode);
         tappedKeys_.insert(e.key.keysym.scancode);
         if (e.key.repeat) break;
+        input.deviceUsed(InputDevice::Keyboard);
         if (e.key.keysym.sym == SDLK_F11) {
           toggleFullscreen();
           break;
@@ -224,6 +225,7 @@ bool Window::pollEvents(Input& input) {
         break;
       case SDL_CONTROLLERBUTTONDOWN:
         playingPad_ = e.cbutton.which;
+        input.deviceUsed(InputDevice::Gamepad);
         if (const char* key = padKey(e.cbutton.button)) input.pressKey(key);
         break;
       case SDL_CONTROLLERAXISMOTION:
@@ -242,7 +244,10 @@ void Window::stickStep(int padId, Input& input) {
   if (pad == pads_.end()) return;
   float x = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTX);
   float y = stickAxis(pad->second, SDL_CONTROLLER_AXIS_LEFTY);
-  if (x != 0 || y != 0) playingPad_ = padId;
+  if (x != 0 || y != 0) {
+    playingPad_ = padId;
+    input.deviceUsed(InputDevice::Gamepad);
+  }
   const char*& pushed = steps_[padId];
   float reach = std::max(std::fabs(x), std::fabs(y));
   if (pushed && reach < kStepRelease) pushed = nullptr;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -20,7 +23,6 @@
 
 namespace zt {
 namespace {
-
 
 void writeAll(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -115,6 +117,54 @@ TEST(StoredSettings, ABadValueCostsOnlyItsOwnKey) {
                   .find("\"LevelsUnlocked.unreadable-2\": " + nlohmann::json(value).dump()),
               std::string::npos);
   }
+}
+
+// A value the file holds well but the game cannot use (a text where a count belongs, a number out
+// of its range) costs its own key as the file's unholdable ones do: kept aside, removed on disk too,
+// one warning; values in range, and keys never stored, are left alone.
+TEST(StoredSettings, AnIntegerOutOfItsRangeIsKeptAsideAndWarnedOfOnce) {
+  test::TempDir dir;
+  writeAll(dir.path() / "settings.json",
+           "{\"LevelBestTime2\": \"fast\", \"LevelBestTime2.unreadable-1\": \"earlier\", "
+           "\"LevelFewestLivesLost2\": 7, \"LevelFewestLivesLost4\": 2, \"LevelsUnlocked\": 0}");
+  struct Case {
+    const char* key;
+    int32_t lowest, highest;
+    std::optional<int32_t> read;
+    const char* warning;  // empty when nothing is wrong
+  } cases[] = {
+      {"LevelBestTime2", 1, INT32_MAX, std::nullopt,
+       "Stored \"LevelBestTime2\" is \"fast\", not a time; kept as \"LevelBestTime2.unreadable-2\", read as none"},
+      {"LevelFewestLivesLost2", 0, 2, std::nullopt,
+       "Stored \"LevelFewestLivesLost2\" is 7, not a time; kept as \"LevelFewestLivesLost2.unreadable-1\", read "
+       "as none"},
+      {"LevelsUnlocked", 1, INT32_MAX, std::nullopt,
+       "Stored \"LevelsUnlocked\" is 0, not a time; kept as \"LevelsUnlocked.unreadable-1\", read as none"},
+      {"LevelFewestLivesLost4", 0, 2, 2, ""},
+      {"LevelBestTime6", 1, INT32_MAX, std::nullopt, ""},
+  };
+  {
+    StoredSettings s(dir.path());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      std::vector<std::string> warned;
+      auto before = setWarningSinks({[&](std::string_view line) { warned.emplace_back(line); }});
+      EXPECT_EQ(s.intInRange(c.key, c.lowest, c.highest, "a time", "none"), c.read);
+      // Asked again, nothing is left to warn of.
+      EXPECT_EQ(s.intInRange(c.key, c.lowest, c.highest, "a time", "none"), c.read);
+      setWarningSinks(std::move(before));
+      EXPECT_EQ(warned, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    }
+    ASSERT_TRUE(s.flush());
+  }
+  StoredSettings again(dir.path());
+  EXPECT_EQ(again.getString("LevelBestTime2.unreadable-1"), "earlier");
+  EXPECT_EQ(again.getString("LevelBestTime2.unreadable-2"), "fast");
+  EXPECT_EQ(again.getInt("LevelFewestLivesLost2.unreadable-1"), 7);
+  EXPECT_EQ(again.getInt("LevelsUnlocked.unreadable-1", -1), 0);
+  for (const char* gone : {"LevelBestTime2", "LevelFewestLivesLost2", "LevelsUnlocked", "LevelBestTime6"})
+    EXPECT_FALSE(again.hasKey(gone)) << gone;
+  EXPECT_EQ(again.getInt("LevelFewestLivesLost4"), 2);
 }
 
 /// Keeps every name in a directory where it is while alive: the directory is made read-only and,

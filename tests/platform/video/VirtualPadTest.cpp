@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/video/Window.h"
+#include "story/SignText.h"
 #include "support/DummyWindow.h"
 #include "support/TestEngine.h"
 
@@ -124,6 +125,49 @@ TEST_F(Pads, UnpluggingThePadInPlayInterruptsAndAnIdleOneDoesNot) {
   unplug(playing);
   poll(in);
   EXPECT_TRUE(in.interrupted());
+}
+
+// The device played last is the pad from its first button or push of its stick, and the keyboard
+// again from the next key (one the game knows or not); a story sign names the pad's controls
+// meanwhile.
+TEST_F(Pads, ThePadIsTheDevicePlayedLastUntilAKeyGoesDown) {
+  test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
+  t.start("level1");
+  Input& in = t.engine->input();
+  auto frame = [&] {
+    window->pollEvents(in);
+    t.frames(1);
+  };
+  auto key = [](SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+  };
+  auto dashSign = [] { return find("Sign Dash")->get<SignText>()->shown(); };
+  int pad = plug();
+  frame();
+  EXPECT_EQ(in.lastDevice(), InputDevice::Keyboard) << "a pad plugged in is not yet played";
+  EXPECT_EQ(dashSign(), "Z: DASH");
+  button(pad, SDL_CONTROLLER_BUTTON_X, true);
+  frame();
+  button(pad, SDL_CONTROLLER_BUTTON_X, false);
+  EXPECT_EQ(in.lastDevice(), InputDevice::Gamepad);
+  EXPECT_EQ(dashSign(), "PAD X: DASH");
+  frame();
+  key(SDL_SCANCODE_Z);
+  frame();
+  EXPECT_EQ(in.lastDevice(), InputDevice::Keyboard);
+  EXPECT_EQ(dashSign(), "Z: DASH");
+  stick(pad, 0.9f, 0);
+  frame();
+  EXPECT_EQ(in.lastDevice(), InputDevice::Gamepad) << "the stick is the pad too";
+  stick(pad, 0, 0);
+  frame();
+  key(SDL_SCANCODE_F1);
+  frame();
+  EXPECT_EQ(in.lastDevice(), InputDevice::Keyboard) << "a key no game key is bound to";
 }
 
 TEST_F(Pads, FocusLostAndMinimisedInterrupt) {
