@@ -389,8 +389,10 @@ class Renderer::Frame {
       Vec2 size(static_cast<float>(f.width) * pixel, static_cast<float>(f.height) * pixel);
       return Rect{at - size / 2, size};
     };
-    if (SDL_Texture* ring = owner_.spriteTexture(assets, sheet, stick.base)) picture(ring, around(center, *base), stick.color);
-    if (SDL_Texture* top = owner_.spriteTexture(assets, sheet, stick.knob)) picture(top, around(knobAt, *knob), stick.color);
+    if (SDL_Texture* ring = owner_.spriteTexture(assets, sheet, stick.base))
+      picture(ring, around(center, *base), stick.color);
+    if (SDL_Texture* top = owner_.spriteTexture(assets, sheet, stick.knob))
+      picture(top, around(knobAt, *knob), stick.color);
   }
 
   void drawText(const Text& text, const Rect& rect) {
