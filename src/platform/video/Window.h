@@ -94,6 +94,8 @@ class Window : public Display {
   void setInterpolation(bool on) override;
   bool interpolating() const override;
   bool touchScreen() const override { return touchScreen_; }
+  bool sizesItsWindow() const override;
+  bool offersFullscreen() const override;
   /// The window's icon, from a pixel-art frame.
   void setIcon(const SpriteFrame& frame);
   /// The largest whole multiple of the reference size within `percent` % of `usable`; below 1x,

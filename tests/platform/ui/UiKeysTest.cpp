@@ -123,6 +123,8 @@ struct ScreenOnly : Display {
   void setInterpolation(bool) override {}
   bool interpolating() const override { return false; }
   bool touchScreen() const override { return touch; }
+  bool sizesItsWindow() const override { return true; }
+  bool offersFullscreen() const override { return true; }
 };
 
 TEST(UiSticks, DrawnOnlyWhereTouchIsTheWayOfPlaying) {
