@@ -193,14 +193,14 @@ void OptionsScreen::refresh() {
   setRowText("Effects/Value", std::to_string(o.effectsVolume) + "%");
   shownFullScreen_ = o.fullScreen;
   shownLargest_ = largestScale();
-  // Where the window cannot do what a row asks (a browser sizes the page itself, or keeps it from
-  // filling the screen), the row says so and takes no clicks, rather than change nothing.
+  // Where the window cannot do what a row asks (a browser's page gives the game its size and may
+  // keep it from filling the screen), the row is dimmed and takes no clicks, rather than change
+  // nothing. Its text still says what holds (the page fits the picture; no full screen), the
+  // same text in every build, so a run's trace is the same in the browser as on the desktop.
   const bool fills = fullScreenOffered(), scales = windowScalesOffered();
-  setRowText("Full Screen/Value", fills ? onOff(o.fullScreen) : "NOT HERE");
+  setRowText("Full Screen/Value", onOff(fills && o.fullScreen));
   offerRow("Full Screen/Value", fills, fills);
-  setRowText("Window Scale/Value", !scales              ? "BY THE PAGE"
-                                   : o.windowScale == 0 ? "FIT"
-                                                        : std::to_string(o.windowScale) + "\u00d7");
+  setRowText("Window Scale/Value", !scales || o.windowScale == 0 ? "FIT" : std::to_string(o.windowScale) + "\u00d7");
   offerRow("Window Scale/Value", scales, scales && o.windowScale <= shownLargest_);
   setRowText("Reduced Flashing/Value", onOff(o.reducedFlashing));
   setRowText("Colour-Blind Palette/Value", onOff(o.colourBlindPalette));
