@@ -51,6 +51,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Where stored settings and other data live")->type_name("DIR");
   app.add_option("--screenshot", o.screenshotFile, "Save the last frame as PNG on exit")->type_name("FILE");
   app.add_flag("--debug-draw", o.debugDraw, "Draw debug wire boxes");
+  app.add_flag("--touch-screen", o.touchScreen, "Draw the on-screen sticks from the start, as on a touch screen");
   app.add_flag("--lockstep", o.lockstep,
                "With --headless, a bot plays: its input from stdin, each frame's record to stdout");
   app.add_flag("--verbose", o.verbose,

@@ -95,6 +95,7 @@ std::optional<StartError> engineOptionsFor(const RunOptions& options, const Inpu
   engineOptions.seed = options.seed ? *options.seed : source.seed ? *source.seed : clockSeed();
   engineOptions.headless = options.headless;
   engineOptions.debugDraw = options.debugDraw;
+  engineOptions.touchScreen = options.touchScreen;
   std::error_code ec;
   fs::create_directories(engineOptions.dataDir, ec);
   std::error_code statusError;

@@ -16,6 +16,7 @@ struct RunOptions {
   std::optional<std::string> dataDir;         ///< stored settings and other data
   std::optional<std::string> screenshotFile;  ///< PNG of the last frame, written on exit
   bool debugDraw = false;
+  bool touchScreen = false;  ///< the on-screen sticks drawn from the start, as on a touch screen
   bool lockstep = false;  ///< input lines from stdin before each frame, its trace record to stdout
   bool verbose = false;   ///< every log line on the terminal, not only the warnings
   /// Every frame is exactly one 1/60 s tick even in a window, as headless (the browser's fixed=1).

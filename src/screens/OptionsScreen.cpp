@@ -36,9 +36,21 @@ int largestScale() {
   return display ? std::min(GameOptions::kMaxScale, display->largestWindowScale()) : GameOptions::kMaxScale;
 }
 
-// A scale that is not in effect (one stored on a larger screen): drawn dimmed.
+// A scale that is not in effect (one stored on a larger screen), or a row the window does not
+// offer: drawn dimmed.
 constexpr zt::Color kShownValue{1, 1, 1, 1};
 constexpr zt::Color kRefusedValue{0.5f, 0.5f, 0.55f, 1};
+
+// What the window here does with each row; everything when there is no window.
+bool windowScalesOffered() {
+  const zt::Display* display = zt::display();
+  return !display || display->sizesItsWindow();
+}
+
+bool fullScreenOffered() {
+  const zt::Display* display = zt::display();
+  return !display || display->offersFullscreen();
+}
 
 }  // namespace
 
@@ -78,6 +90,13 @@ void OptionsScreen::setRowText(const std::string& path, const std::string& text)
   if (!o) return;
   std::vector<zt::Text*> texts = o->getInChildren<zt::Text>();
   if (!texts.empty()) texts.front()->setText(text);
+}
+
+void OptionsScreen::offerRow(const std::string& path, bool offered, bool inEffect) {
+  zt::GameObject* o = row(path);
+  if (!o) return;
+  if (auto* button = o->get<zt::Button>()) button->interactable = offered;
+  for (zt::Text* text : o->getInChildren<zt::Text>()) text->color = inEffect ? kShownValue : kRefusedValue;
 }
 
 void OptionsScreen::Open() {
@@ -174,13 +193,17 @@ void OptionsScreen::refresh() {
   const GameOptions& o = GameOptions::current();
   setRowText("Music/Value", std::to_string(o.musicVolume) + "%");
   setRowText("Effects/Value", std::to_string(o.effectsVolume) + "%");
-  setRowText("Full Screen/Value", onOff(o.fullScreen));
-  setRowText("Window Scale/Value", o.windowScale == 0 ? "FIT" : std::to_string(o.windowScale) + "\u00d7");
   shownFullScreen_ = o.fullScreen;
   shownLargest_ = largestScale();
-  if (zt::GameObject* value = row("Window Scale/Value"))
-    for (zt::Text* text : value->getInChildren<zt::Text>())
-      text->color = o.windowScale > shownLargest_ ? kRefusedValue : kShownValue;
+  // Where the window cannot do what a row asks (a browser's page gives the game its size and may
+  // keep it from filling the screen), the row is dimmed and takes no clicks, rather than change
+  // nothing. Its text still says what holds (the page fits the picture; no full screen), the
+  // same text in every build, so a run's trace is the same in the browser as on the desktop.
+  const bool fills = fullScreenOffered(), scales = windowScalesOffered();
+  setRowText("Full Screen/Value", onOff(fills && o.fullScreen));
+  offerRow("Full Screen/Value", fills, fills);
+  setRowText("Window Scale/Value", !scales || o.windowScale == 0 ? "FIT" : std::to_string(o.windowScale) + "\u00d7");
+  offerRow("Window Scale/Value", scales, scales && o.windowScale <= shownLargest_);
   setRowText("Reduced Flashing/Value", onOff(o.reducedFlashing));
   setRowText("Colour-Blind Palette/Value", onOff(o.colourBlindPalette));
   setRowText("Larger Text/Value", onOff(o.largerText));

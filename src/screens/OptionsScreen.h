@@ -54,5 +54,7 @@ class OptionsScreen : public zt::Component {
   void bindHeard();
   void refresh();
   void setRowText(const std::string& path, const std::string& text);
+  // A row's button takes clicks only when `offered`; its value is dimmed when not `inEffect`.
+  void offerRow(const std::string& path, bool offered, bool inEffect);
   zt::GameObject* row(const std::string& path) const;
 };

@@ -17,7 +17,8 @@ ParsedCommandLine parse(std::vector<std::string> args) {
 
 TEST(CommandLine, ReadsEveryOption) {
   auto p = parse({"--headless", "--scene", "game", "--frames", "120", "--seed", "9", "--input", "in.txt", "--record",
-                  "rec.txt", "--trace", "t.jsonl", "--data-dir", "d", "--screenshot", "s.png", "--debug-draw"});
+                  "rec.txt", "--trace", "t.jsonl", "--data-dir", "d", "--screenshot", "s.png", "--debug-draw",
+                  "--touch-screen"});
   ASSERT_FALSE(p.exitCode);
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.scene, "game");
@@ -29,6 +30,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(p.options.dataDir, "d");
   EXPECT_EQ(p.options.screenshotFile, "s.png");
   EXPECT_TRUE(p.options.debugDraw);
+  EXPECT_TRUE(p.options.touchScreen);
+  EXPECT_FALSE(parse({}).options.touchScreen);
   EXPECT_FALSE(parse({}).options.seed);
   EXPECT_FALSE(p.options.lockstep);
   EXPECT_TRUE(parse({"--headless", "--lockstep"}).options.lockstep);

@@ -68,7 +68,7 @@ TEST(AssetFiles, EverySpriteSheetParsesWithTheFramesTheGameNames) {
                    "up_1",  "up_2",    "down_0",  "down_1",  "down_2", "die_0",  "die_1",  "die_2",
                    "die_3", "die_4",   "die_5",   "die_6",   "die_7",  "die_8",  "die_9"}},
       {"items", {"pellet", "energizer_on", "energizer_off", "life", "p200", "p400", "p800", "p1600", "target"}},
-      {"ui", {"joystick_base", "joystick_knob", "button"}},
+      {"ui", {"joystick_base", "joystick_knob", "joystick_dash", "button"}},
   };
   for (const char* ghost : kGhosts) {
     required.push_back({ghost,

@@ -11,6 +11,7 @@
 #include "GameComponents.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/DeviceFeedback.h"
+#include "platform/core/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/data/StoredSettings.h"
 #include "platform/render/SpriteAssets.h"
@@ -141,6 +142,58 @@ TEST(OptionsScreen, EachChangeIsStoredUnderItsKeyAppliedAtOnceAndReadByTheNextRu
     EXPECT_FALSE(c.applied(next)) << "nothing is applied before the options are read";
     GameOptions::startUp();
     EXPECT_TRUE(c.applied(next));
+  }
+}
+
+/// A window that the page sizes, as a browser's, and that the browser may keep from filling the
+/// screen.
+struct PageWindow : zt::Display {
+  explicit PageWindow(bool fillable) : fillable(fillable) {}
+  bool fillable;
+  bool full = false;
+  bool fullscreen() const override { return full; }
+  void setFullscreen(bool on) override { full = on; }
+  int setWindowScale(int) override { return 1; }
+  int largestWindowScale() const override { return 1; }
+  void setScaleMode(zt::ScaleMode) override {}
+  zt::ScaleMode scaleMode() const override { return zt::ScaleMode::Fit; }
+  void setInterpolation(bool) override {}
+  bool interpolating() const override { return false; }
+  bool touchScreen() const override { return true; }
+  bool sizesItsWindow() const override { return false; }
+  bool offersFullscreen() const override { return fillable; }
+};
+
+TEST(OptionsScreen, RowsTheWindowCannotServeSaySoDimmedAndTakeNoClicks) {
+  struct Case {
+    bool fillable;
+    const char* fullScreenShown;
+    int fullScreenStored;  // after a click on the row; -1: nothing stored
+  } cases[] = {{true, "ON", 1}, {false, "OFF", -1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.fillable ? "full screen allowed" : "full screen withheld");
+    PageWindow window(c.fillable);
+    zt::test::TestEngine t{ZANTOR_ASSET_DIR, registerGameComponents};
+    t.engine->setDisplay(&window);
+    t.start("menu");
+    Screen s{t};
+    s.click("Menu Canvas/Buttons/Options");
+    s.click("Options Screen/Full Screen/Value");
+    s.click("Options Screen/Window Scale/Value");
+    EXPECT_EQ(s.value("Full Screen/Value"), c.fullScreenShown);
+    EXPECT_EQ(t.engine->settings().getInt("FullScreen", -1), c.fullScreenStored);
+    EXPECT_EQ(s.value("Window Scale/Value"), "FIT") << "the page fits the picture";
+    EXPECT_EQ(t.engine->settings().getInt("WindowScale", 0), 0) << "a click would have made it 1";
+    struct Row {
+      const char* path;
+      bool offered;
+    } rows[] = {{"Full Screen/Value", c.fillable}, {"Window Scale/Value", false}};
+    for (auto& row : rows) {
+      zt::GameObject* o = zt::find("Options Screen/" + std::string(row.path));
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(o->get<zt::Button>()->interactable, row.offered) << row.path;
+      EXPECT_EQ(o->getInChildren<zt::Text>().front()->color.r < 1, !row.offered) << row.path << " dimmed";
+    }
   }
 }
 

@@ -36,6 +36,13 @@ class Display {
   /// Whether the world is drawn between its last two physics ticks (smooth motion; on by default).
   virtual void setInterpolation(bool on) = 0;
   virtual bool interpolating() const = 0;
+  /// Whether the screen is a touch screen, where the on-screen sticks are how the game is played.
+  virtual bool touchScreen() const = 0;
+  /// Whether setWindowScale sizes the window. Where something else gives it its size (a browser's
+  /// page), window scales mean nothing and an options screen offers none.
+  virtual bool sizesItsWindow() const = 0;
+  /// Whether the window can fill the screen here (a browser may keep the page from doing so).
+  virtual bool offersFullscreen() const = 0;
 };
 
 }  // namespace zt

@@ -77,6 +77,8 @@ struct EngineOptions {
   bool headless = true;
   /// Draw debug wire boxes and markers.
   bool debugDraw = false;
+  /// Draw the on-screen sticks from the start, as on a touch screen (screenshots of phone play).
+  bool touchScreen = false;
 };
 
 /// The engine instance. Exactly one is current at a time (tests make a fresh one per case).

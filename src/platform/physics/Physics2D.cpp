@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/physics/FixtureOrder.h"
 #include "platform/physics/PairSearch.h"
 
 namespace zt {
@@ -236,6 +237,9 @@ void Physics2D::add(Collider2D& collider) {
 void Physics2D::remove(Collider2D& collider) {
   if (!collider.registered_) return;
   collider.registered_ = false;
+  // Destroyed in the order they were made, as always; with the list oldest first each is found at
+  // once (a body shared with another collider keeps its list as it is).
+  if (collider.body_) putOldestFixtureFirst(*collider.body_, &collider);
   for (auto* f : collider.fixtures_) collider.body_->DestroyFixture(f);
   collider.fixtures_.clear();
   dropBodyIfUnused(collider.body_);

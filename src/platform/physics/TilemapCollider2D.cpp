@@ -23,8 +23,9 @@ void TilemapCollider2D::makeFixtures(b2Body& body) {
   // Fixtures sit relative to the body, which sits at the object's position.
   Vec2 objectPosition = gameObject().position().xy();
   float half = map->cellSize / 2;
-  for (int y = 0; y < map->height(); ++y)
-    for (int x = 0; x < map->width(); ++x) {
+  const int width = map->width(), height = map->height();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       if (!map->hasTile({x, y})) continue;
       Vec2 center = map->cellCenter({x, y}) - objectPosition + offset;
       b2PolygonShape box;

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -125,10 +126,11 @@ class SceneLoader::Build {
       : loader_(loader), world_(world), file_(oneLine(file)) {}
 
   GameObject& object(const Json& j, GameObject* parent) {
-    std::string where = parent ? parent->path() + "/" : "";
-    if (!j.is_object()) fail(where + "?", "", "", "an object entry must be a JSON object");
+    // Only a fault needs the parent's path spelt out.
+    auto where = [parent] { return parent ? parent->path() + "/" : std::string(); };
+    if (!j.is_object()) fail(where() + "?", "", "", "an object entry must be a JSON object");
     // Templates may hold templates; a cycle would never end.
-    if (depth_ > 64) fail(where + nameOf(j), "", "template", "objects or templates nest more than 64 deep");
+    if (depth_ > 64) fail(where() + nameOf(j), "", "template", "objects or templates nest more than 64 deep");
     struct Depth {
       int& d;
       explicit Depth(int& x) : d(x) { ++d; }
@@ -137,14 +139,14 @@ class SceneLoader::Build {
     GameObject* made = nullptr;
     if (j.contains("template")) {
       const Json& t = j["template"];
-      if (!t.is_string()) fail(where + "?", "", "template", "expected a template name");
+      if (!t.is_string()) fail(where() + "?", "", "template", "expected a template name");
       std::string error;
       TemplateRef templ = loader_.findTemplate(t.get<std::string>(), error);
-      if (!templ) throw LoadError(file_ + ": object " + quotedText(where + nameOf(j)) + ": " + error);
+      if (!templ) throw LoadError(file_ + ": object " + quotedText(where() + nameOf(j)) + ": " + error);
       made = &object(templ.def->object, parent);
     } else {
       if (!j.contains("name") || !j["name"].is_string())
-        fail(where + "?", "", "name", "every object needs a \"name\" text");
+        fail(where() + "?", "", "name", "every object needs a \"name\" text");
       made = &world_.create(j["name"].get<std::string>(), parent);
     }
     GameObject& o = *made;
@@ -347,8 +349,8 @@ class SceneLoader::Build {
     }
   }
 
-  /// Reads the component's fields from `j`, reporting keys it does not describe.
-  void fields(GameObject& o, Component& c, const Json& j, std::set<std::string> skip);
+  /// Reads the component's fields from `j`, reporting keys it does not describe (other than `skip`).
+  void fields(GameObject& o, Component& c, const Json& j, std::initializer_list<std::string_view> skip);
 
   SceneLoader& loader_;
   World& world_;
@@ -363,7 +365,8 @@ class SceneLoader::Build {
   class FieldReader : public Fields {
    public:
     FieldReader(Build& build, GameObject& o, Component& c, const Json& j) : b_(build), o_(o), c_(c), j_(j) {}
-    std::set<std::string> used;
+    /// The keys of `j` read, as its own keys (a component has a handful of fields).
+    std::vector<std::string_view> used;
 
     void value(std::string_view name, bool& v) override {
       read(name, [&](const Json& x) {
@@ -482,14 +485,14 @@ class SceneLoader::Build {
    private:
     template <class F>
     void read(std::string_view name, F&& apply) {
-      std::string key(name);
-      if (!j_.contains(key)) return;
-      used.insert(key);
-      field_ = key;
+      auto found = j_.find(name);
+      if (found == j_.end()) return;
+      used.push_back(found.key());
+      field_ = name;
       try {
-        apply(j_[key]);
+        apply(*found);
       } catch (const std::invalid_argument& e) {
-        b_.fail(o_.path(), c_.kind(), key, e.what());
+        b_.fail(o_.path(), c_.kind(), name, e.what());
       }
     }
     [[noreturn]] void bad(const std::string& what) { throw std::invalid_argument(what); }
@@ -509,11 +512,13 @@ class SceneLoader::Build {
   };
 };
 
-void SceneLoader::Build::fields(GameObject& o, Component& c, const Json& j, std::set<std::string> skip) {
+void SceneLoader::Build::fields(GameObject& o, Component& c, const Json& j,
+                                std::initializer_list<std::string_view> skip) {
   FieldReader reader(*this, o, c, j);
   c.describe(reader);
+  auto among = [](std::string_view key, auto&& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
   for (auto& [key, _] : j.items())
-    if (!skip.count(key) && !reader.used.count(key)) fail(o.path(), c.kind(), key, "unknown field");
+    if (!among(key, skip) && !among(key, reader.used)) fail(o.path(), c.kind(), key, "unknown field");
 }
 
 SceneLoader::SceneLoader(Engine& engine, fs::path assetDir) : engine_(engine), assetDir_(std::move(assetDir)) {}
@@ -535,16 +540,25 @@ bool SceneLoader::buildScene(const std::string& name, std::vector<GameObject*>& 
     return false;
   }
   fs::path file = assetDir_ / "scenes" / (name + ".json");
-  auto text = readTextFile(file, error);
-  if (!text) return false;
-  return buildSceneFromText(*text, file.string(), roots, error);
+  auto read = scenes_.find(name);
+  if (read == scenes_.end()) {
+    auto text = readTextFile(file, error);
+    if (!text) return false;
+    std::optional<Json> parsed = parseDocument(*text, file.string(), error);
+    if (!parsed) return false;
+    read = scenes_.emplace(name, std::make_shared<const Json>(std::move(*parsed))).first;
+  }
+  return buildFromDocument(*read->second, file.string(), roots, error);
 }
 
 bool SceneLoader::buildSceneFromText(const std::string& text, const std::string& fileLabel,
                                      std::vector<GameObject*>& roots, std::string& error) {
   std::optional<Json> parsed = parseDocument(text, fileLabel, error);
-  if (!parsed) return false;
-  Json& doc = *parsed;
+  return parsed && buildFromDocument(*parsed, fileLabel, roots, error);
+}
+
+bool SceneLoader::buildFromDocument(const Json& doc, const std::string& fileLabel, std::vector<GameObject*>& roots,
+                                    std::string& error) {
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
     error = oneLine(fileLabel) + ": a scene is an object with an \"objects\" list";
     return false;

@@ -25,6 +25,7 @@ class SceneLoader {
   ~SceneLoader();
 
   /// Builds the objects of scene `name` after the existing roots and resolves their references.
+  /// The scene's file is read on its first load only.
   /// On failure nothing of the scene is left and `error` holds one line naming file, object and field.
   bool buildScene(const std::string& name, std::vector<GameObject*>& roots, std::string& error);
   /// The same from a scene document already read (`fileLabel` names it in errors).
@@ -42,9 +43,16 @@ class SceneLoader {
 
  private:
   class Build;
+  using Json = nlohmann::ordered_json;
+  bool buildFromDocument(const Json& doc, const std::string& fileLabel, std::vector<GameObject*>& roots,
+                         std::string& error);
   Engine& engine_;
   std::filesystem::path assetDir_;
   std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> templates_;
+  // Scene files read so far, by scene name. The assets do not change while the game runs (the
+  // templates are kept the same way), so a scene loaded again is built from the document already
+  // read rather than read and parsed anew.
+  std::map<std::string, std::shared_ptr<const Json>, std::less<>> scenes_;
 };
 
 /// Whether `name` can name a scene: one or more letters, digits, '_' and '-' (so never a path).

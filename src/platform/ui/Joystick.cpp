@@ -7,10 +7,14 @@
 
 namespace zt {
 
-Vec2 Joystick::value() const {
-  Vec2 v = pointerValue_;
+Vec2 Joystick::dragValue() const {
   if (auto* engine = Engine::currentOrNull())
-    if (auto set = engine->input().stick(gameObject().name())) v = *set;
+    if (auto set = engine->input().stick(gameObject().name())) return *set;
+  return pointerValue_;
+}
+
+Vec2 Joystick::value() const {
+  Vec2 v = dragValue();
   if (snapToAxes) {
     if (std::fabs(v.x) >= std::fabs(v.y))
       v.y = 0;
@@ -23,6 +27,10 @@ Vec2 Joystick::value() const {
 void Joystick::describe(Fields& f) {
   f.value("snapToAxes", snapToAxes);
   f.value("radius", radius);
+  f.value("sheet", sheet);
+  f.value("base", base);
+  f.value("knob", knob);
+  f.value("color", color);
 }
 
 Vec2 joystickValue(Vec2 offset, float radius) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Display.h"
 #include "platform/ui/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -198,7 +199,7 @@ void UiSystem::afterInput(Engine& engine) {
   // Text before keys, so Return submits what was typed in the same frame.
   handleTyping(engine);
   handleKeys(engine);
-  revealSticks(in);
+  revealSticks(engine);
 }
 
 void UiSystem::refreshCanvases(Engine& engine) {
@@ -414,14 +415,15 @@ void UiSystem::handleKeys(Engine& engine) {
   }
 }
 
-void UiSystem::revealSticks(const Input& in) {
+void UiSystem::revealSticks(Engine& engine) {
   if (sticksShown_) return;
-  // A finger anywhere, or the mouse dragged: someone may reach for the sticks. A plain click on
-  // a menu button is not a reason to draw them.
-  bool dragging =
-      in.pointerHeld() && !in.pointerPressed() && in.pointer() && lastPointer_ && !(*in.pointer() == *lastPointer_);
-  if (!in.touches().empty() || dragging || !drags_.empty()) sticksShown_ = true;
-  lastPointer_ = in.pointer();
+  // Touch is the way of playing: the display is a touch screen (or the run plays as on one), a
+  // finger came down anywhere, or a stick was taken (by the mouse too: it is then being played
+  // with). A desktop played with keys, the mouse on buttons or a pad never draws them.
+  const Display* display = engine.display();
+  if (engine.options().touchScreen || (display && display->touchScreen()) || !engine.input().touches().empty() ||
+      !drags_.empty())
+    sticksShown_ = true;
 }
 
 void UiSystem::moveSelection(const World& world, Vec2 direction) {

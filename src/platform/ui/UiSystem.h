@@ -35,8 +35,10 @@ class Joystick;
 /// B) clicks the topmost canvas's backButton and takes the key. While a text field has the focus,
 /// letters and Space are typing, not navigation.
 ///
-/// The on-screen sticks are drawn only once the player may use them: after the first touch or
-/// mouse drag, or from the start on a device with a touch screen (`showSticks`).
+/// The on-screen sticks are drawn only where touch is the way of playing: from the start when the
+/// display is a touch screen (Display::touchScreen) or the run plays as on one
+/// (EngineOptions::touchScreen), else from the first finger on the screen or the first stick taken
+/// (a mouse dragging one); never on a desktop played with keys, the mouse on buttons or a pad.
 class UiSystem : public EngineSystem {
  public:
   void afterInput(Engine& engine) override;
@@ -54,8 +56,6 @@ class UiSystem : public EngineSystem {
   bool hovered(const GameObject& object) const;
   /// Whether on-screen sticks are drawn.
   bool sticksShown() const { return sticksShown_; }
-  /// Draws on-screen sticks from now on (the window calls this when a touch screen is attached).
-  void showSticks() { sticksShown_ = true; }
   /// While set, the UI leaves the keyboard alone (no navigation, no Return, no back) and takes
   /// every key press, so no game key acts on it either: a screen listens for a key of its own,
   /// such as one to bind, in `Input::deviceKeysDown`.
@@ -80,7 +80,7 @@ class UiSystem : public EngineSystem {
   bool dragged(const Joystick* stick) const;
   void handleTyping(Engine& engine);
   void handleKeys(Engine& engine);
-  void revealSticks(const Input& in);
+  void revealSticks(Engine& engine);
   void moveSelection(const World& world, Vec2 direction);
   void selectNext(const World& world);
   Button* firstChoice(const World& world) const;
@@ -98,7 +98,6 @@ class UiSystem : public EngineSystem {
   std::map<std::string, std::string, std::less<>> lastUsed_;
   std::string returnPath_;
   int64_t sceneLoadsSeen_ = 0;
-  std::optional<Vec2> lastPointer_;
   bool sticksShown_ = false;
   bool keysHeld_ = false;
   std::vector<Ref<GameObject>> hoverChain_;

@@ -366,12 +366,33 @@ class Renderer::Frame {
     }
     if (InputField* field = enabledOn<InputField>(o))
       if (ui && ui->focused() == field) frameRect(rect, kFocusEdge, 2);
-    if (Joystick* stick = enabledOn<Joystick>(o); stick && (!ui || ui->sticksShown())) {
-      Vec2 c = rect.center();
-      disc(c, stick->radius, Color{1, 1, 1, 0.2f});
-      disc(c + stick->value() * stick->radius, stick->radius * 0.45f, Color{1, 1, 1, 0.5f});
-    }
+    if (Joystick* stick = enabledOn<Joystick>(o); stick && (!ui || ui->sticksShown())) drawStick(*stick, rect.center());
     if (Text* text = enabledOn<Text>(o)) drawText(*text, rect);
+  }
+
+  /// The ring around `center` and the knob where the drag has it (Joystick's look).
+  void drawStick(const Joystick& stick, Vec2 center) {
+    Vec2 knobAt = center + stick.dragValue() * stick.radius;
+    if (stick.sheet.empty()) {
+      disc(center, stick.radius, Color{1, 1, 1, 0.2f});
+      disc(knobAt, stick.radius * 0.45f, Color{1, 1, 1, 0.5f});
+      return;
+    }
+    SpriteAssets& assets = SpriteAssets::of(engine_);
+    const std::string& sheet = assets.drawnSheet(stick.sheet);
+    const SpriteFrame* base = assets.frame(sheet, stick.base);
+    const SpriteFrame* knob = assets.frame(sheet, stick.knob);
+    if (!base || !knob || base->width <= 0) return;
+    // One art pixel of both frames, the ring being 2 x radius across.
+    float pixel = 2 * stick.radius / static_cast<float>(base->width);
+    auto around = [pixel](Vec2 at, const SpriteFrame& f) {
+      Vec2 size(static_cast<float>(f.width) * pixel, static_cast<float>(f.height) * pixel);
+      return Rect{at - size / 2, size};
+    };
+    if (SDL_Texture* ring = owner_.spriteTexture(assets, sheet, stick.base))
+      picture(ring, around(center, *base), stick.color);
+    if (SDL_Texture* top = owner_.spriteTexture(assets, sheet, stick.knob))
+      picture(top, around(knobAt, *knob), stick.color);
   }
 
   void drawText(const Text& text, const Rect& rect) {

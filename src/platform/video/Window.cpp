@@ -10,6 +10,7 @@
 #include "platform/render/SpriteSheet.h"
 #include "platform/video/Renderer.h"
 #include "platform/video/TextFont.h"
+#include "platform/video/TouchScreen.h"
 #include "platform/video/WindowFeedback.h"
 
 namespace zt {
@@ -87,7 +88,8 @@ Window::Window(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem
       renderer_(renderer),
       drawer_(std::make_unique<Renderer>(renderer, fontFile)),
       feedback_(std::make_unique<WindowFeedback>(pads_)),
-      scaleMode_(startingScaleMode()) {
+      scaleMode_(startingScaleMode()),
+      touchScreen_(hasTouchScreen()) {
   drawer_->setInterpolation(true);
   setDeviceFeedback(feedback_.get());
 }

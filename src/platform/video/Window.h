@@ -95,6 +95,9 @@ class Window : public Display {
   ScaleMode scaleMode() const override { return scaleMode_; }
   void setInterpolation(bool on) override;
   bool interpolating() const override;
+  bool touchScreen() const override { return touchScreen_; }
+  bool sizesItsWindow() const override;
+  bool offersFullscreen() const override;
   /// The window's icon, from a pixel-art frame.
   void setIcon(const SpriteFrame& frame);
   /// The largest whole multiple of the reference size within `percent` % of `usable`; below 1x,
@@ -142,6 +145,8 @@ class Window : public Display {
   Placement windowed_;
   bool dropPointer_ = false;
   bool open_ = true;
+  // Asked once, when the window opens (TouchScreen).
+  bool touchScreen_ = false;
 };
 
 }  // namespace zt

@@ -36,6 +36,10 @@ Vec2i Window::defaultWindowSize() {
   return multipleThatFits(usable, 85);
 }
 
+bool Window::sizesItsWindow() const { return true; }
+
+bool Window::offersFullscreen() const { return true; }
+
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void Window::setFullscreen(bool on) {

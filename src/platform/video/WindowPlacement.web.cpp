@@ -6,6 +6,16 @@
 #include <algorithm>
 
 #include <SDL.h>
+#include <emscripten.h>
+
+namespace {
+
+// The Fullscreen API, which SDL's driver asks for the canvas; a phone's browser may have none
+// for anything but a video (an iPhone's), or a frame's permissions may withhold it.
+EM_JS(int, pageMayFillTheScreen, (),
+      { return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0; });
+
+}  // namespace
 
 namespace zt {
 
@@ -17,11 +27,17 @@ ScaleMode Window::startingScaleMode() { return ScaleMode::Fit; }
 // A hidden tab runs no animation frames at all.
 void Window::waitWhileMinimised() {}
 
+// The page gives the canvas its size, from the browser's viewport.
+bool Window::sizesItsWindow() const { return false; }
+
+bool Window::offersFullscreen() const { return pageMayFillTheScreen() != 0; }
+
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 // The browser asks for the player's gesture first; SDL waits for the next touch, click or key.
 void Window::setFullscreen(bool on) {
-  if (on != fullscreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on == fullscreen() || (on && !offersFullscreen())) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 // Nothing to remember: the next visit's page sizes the canvas again.

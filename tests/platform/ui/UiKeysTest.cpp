@@ -2,6 +2,7 @@
 // selection to itself and handing it back, and on-screen sticks that wait for a finger or a drag.
 #include <gtest/gtest.h>
 
+#include "platform/core/Display.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
@@ -109,13 +110,31 @@ TEST(UiOverlay, AScreenOnTopKeepsTheSelectionAndHandsItBackToItsOpener) {
   EXPECT_EQ(selectedName(s), "Second") << "back on the button that was chosen when the screen came";
 }
 
-TEST(UiSticks, DrawnOnlyAfterAFingerOrAMouseDrag) {
+/// A window that is a touch screen or not, and nothing else.
+struct ScreenOnly : Display {
+  explicit ScreenOnly(bool touch) : touch(touch) {}
+  bool touch;
+  bool fullscreen() const override { return false; }
+  void setFullscreen(bool) override {}
+  int setWindowScale(int) override { return 1; }
+  int largestWindowScale() const override { return 1; }
+  void setScaleMode(ScaleMode) override {}
+  ScaleMode scaleMode() const override { return ScaleMode::Fit; }
+  void setInterpolation(bool) override {}
+  bool interpolating() const override { return false; }
+  bool touchScreen() const override { return touch; }
+  bool sizesItsWindow() const override { return true; }
+  bool offersFullscreen() const override { return true; }
+};
+
+TEST(UiSticks, DrawnOnlyWhereTouchIsTheWayOfPlaying) {
   struct Case {
     const char* what;
     std::function<void(test::UiScene&)> act;
     bool shown;
   };
   const Vec2 away{400, 40};
+  ScreenOnly touchScreen(true), window(false);
   const Case cases[] = {
       {"nothing", [](test::UiScene&) {}, false},
       {"a mouse click",
@@ -135,8 +154,10 @@ TEST(UiSticks, DrawnOnlyAfterAFingerOrAMouseDrag) {
          });
          s.frameWith([&](Input& in) { in.setPointer(away + Vec2(5, 0)); });
        },
-       true},
+       false},
       {"a finger", [&](test::UiScene& s) { s.frameWith([&](Input& in) { in.touchDown(3, away); }); }, true},
+      {"a touch screen, untouched", [&](test::UiScene& s) { s.engine->setDisplay(&touchScreen); }, true},
+      {"a window without touch", [&](test::UiScene& s) { s.engine->setDisplay(&window); }, false},
       {"a press on a stick",
        [](test::UiScene& s) {
          s.frameWith([](Input& in) {
