@@ -43,7 +43,10 @@ std::string moveKeys(const zt::KeyBindings& b) {
     if (keys == std::array<std::string, 4>{"W", "A", "S", "D"}) return "WASD";
   }
   std::string out;
-  for (Action a : kMoves) out += (out.empty() ? "" : " ") + upper(firstKey(b, a));
+  for (Action a : kMoves) {
+    if (!out.empty()) out += ' ';
+    out += upper(firstKey(b, a));
+  }
   return out;
 }
 
