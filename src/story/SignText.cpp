@@ -12,6 +12,7 @@
 #include "platform/core/KeyBindings.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -70,9 +71,16 @@ std::string glyphFrame(char c) {
 
 }  // namespace
 
-std::string SignText::wordsFor(const std::string& text, const zt::KeyBindings& bindings, zt::InputDevice device) {
+std::string SignText::wordsFor(const std::string& text, const zt::KeyBindings& bindings, zt::InputDevice device,
+                               bool sticksShown) {
   bool pad = device == zt::InputDevice::Gamepad;
   std::string words = upper(text);
+  if (!pad && sticksShown) {
+    // The screen's sticks: the move stick sits bottom left, the dash stick bottom right.
+    replaceAll(words, "{MOVE}", "LEFT STICK");
+    replaceAll(words, "{DASH}", "RIGHT STICK");
+    return words;
+  }
   std::string dash = firstKey(bindings, Action::Dash);
   replaceAll(words, "{MOVE}", pad ? "STICK" : moveKeys(bindings));
   replaceAll(words, "{DASH}", pad ? "PAD X" : dash.empty() ? "?" : upper(dash));
@@ -86,7 +94,8 @@ void SignText::describe(zt::Fields& f) {
 
 void SignText::frameTick() {
   const zt::Input& input = zt::input();
-  std::string words = wordsFor(text, input.bindings(), input.lastDevice());
+  const zt::UiSystem* ui = zt::Engine::current().system<zt::UiSystem>();
+  std::string words = wordsFor(text, input.bindings(), input.lastDevice(), ui && ui->sticksShown());
   if (words != shown_ || !board_) build(words);
 }
 

@@ -1,5 +1,6 @@
 // The on-screen sticks' look in a whole run of the real program: drawn when the run plays as on a
-// touch screen, left out otherwise, and only ever a picture: the game plays the same either way.
+// touch screen, left out otherwise, and only ever a picture: the game plays the same either way,
+// and only a sign's words follow it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -31,6 +32,14 @@ struct Reach {
 // 48; the dash stick 96 px square at (24, 40) from the bottom right, radius 36.
 const Reach kReaches[] = {{"Joystick", 88, 616, 48 + 20 + 1}, {"DashStick", 376, 616, 36 + 15 + 1}};
 
+/// Level 1's "Sign Move" board above the player's start as the camera shows it three frames in,
+/// with room for the longer words that name the sticks.
+struct Box {
+  int left, top, right, bottom;
+  bool holds(int px, int py) const { return px >= left && px <= right && py >= top && py <= bottom; }
+};
+const Box kMoveSign{170, 298, 356, 327};
+
 TEST(StickLook, DrawnOnlyWhenPlayedAsOnATouchScreenAndTheGameStaysTheSame) {
   game_run::Runner runner;
   zt::test::TempDir dir;
@@ -51,6 +60,7 @@ TEST(StickLook, DrawnOnlyWhenPlayedAsOnATouchScreenAndTheGameStaysTheSame) {
   ASSERT_EQ(a->w, b->w);
   ASSERT_EQ(a->h, b->h);
   int changed[2] = {0, 0};
+  int signChanged = 0;
   int elsewhere = 0;
   for (int y = 0; y < a->h; ++y)
     for (int x = 0; x < a->w; ++x) {
@@ -61,6 +71,8 @@ TEST(StickLook, DrawnOnlyWhenPlayedAsOnATouchScreenAndTheGameStaysTheSame) {
         ++changed[0];
       else if (kReaches[1].holds(x, y))
         ++changed[1];
+      else if (kMoveSign.holds(x, y))
+        ++signChanged;
       else
         ++elsewhere;
     }
@@ -68,7 +80,9 @@ TEST(StickLook, DrawnOnlyWhenPlayedAsOnATouchScreenAndTheGameStaysTheSame) {
   SDL_FreeSurface(b);
   // A ring alone covers thousands of pixels; a knob hundreds.
   for (int i = 0; i < 2; ++i) EXPECT_GT(changed[i], 1500) << kReaches[i].stick << " not drawn";
-  EXPECT_EQ(elsewhere, 0) << "the sticks' look changed the picture outside the sticks";
+  // The sign names the screen's sticks instead of the keys.
+  EXPECT_GT(signChanged, 100) << "the move sign still names the keys";
+  EXPECT_EQ(elsewhere, 0) << "the sticks' look changed the picture outside the sticks and the sign";
 }
 
 }  // namespace

@@ -34,19 +34,24 @@ TEST(SignText, NamesTheBoundKeysOrThePads) {
     const char* what;
     zt::KeyBindings keys;
     zt::InputDevice device;
+    bool sticks;
     std::string move, dash;
   };
   const Case cases[] = {
-      {"the defaults", zt::KeyBindings(), zt::InputDevice::Keyboard, "ARROWS: MOVE", "Z: DASH THROUGH"},
-      {"WASD first", bound("W", "A", "S", "D", "Space"), zt::InputDevice::Keyboard, "WASD: MOVE",
+      {"the defaults", zt::KeyBindings(), zt::InputDevice::Keyboard, false, "ARROWS: MOVE", "Z: DASH THROUGH"},
+      {"WASD first", bound("W", "A", "S", "D", "Space"), zt::InputDevice::Keyboard, false, "WASD: MOVE",
        "SPACE: DASH THROUGH"},
-      {"keys of one's own", bound("I", "J", "K", "L", "Left Shift"), zt::InputDevice::Keyboard, "I J K L: MOVE",
+      {"keys of one's own", bound("I", "J", "K", "L", "Left Shift"), zt::InputDevice::Keyboard, false, "I J K L: MOVE",
        "LEFT SHIFT: DASH THROUGH"},
-      {"a pad", zt::KeyBindings(), zt::InputDevice::Gamepad, "STICK: MOVE", "PAD X: DASH THROUGH"},
+      {"a pad", zt::KeyBindings(), zt::InputDevice::Gamepad, false, "STICK: MOVE", "PAD X: DASH THROUGH"},
+      {"the screen's sticks", bound("W", "A", "S", "D", "Space"), zt::InputDevice::Keyboard, true,
+       "LEFT STICK: MOVE", "RIGHT STICK: DASH THROUGH"},
+      {"a pad beside the screen's sticks", zt::KeyBindings(), zt::InputDevice::Gamepad, true, "STICK: MOVE",
+       "PAD X: DASH THROUGH"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SignText::wordsFor("{MOVE}: move", c.keys, c.device), c.move) << c.what;
-    EXPECT_EQ(SignText::wordsFor("{DASH}: dash through", c.keys, c.device), c.dash) << c.what;
+    EXPECT_EQ(SignText::wordsFor("{MOVE}: move", c.keys, c.device, c.sticks), c.move) << c.what;
+    EXPECT_EQ(SignText::wordsFor("{DASH}: dash through", c.keys, c.device, c.sticks), c.dash) << c.what;
   }
 }
 
