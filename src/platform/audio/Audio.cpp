@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -25,6 +27,11 @@ namespace {
 constexpr int kMusicChannel = 0;
 // Seconds the music's level takes to move most of the way to a new one (ducking, volume).
 constexpr float kMusicFadeSeconds = 0.25f;
+// Samples of a sound made in one frame while it waits for its first play: the longest tune is
+// ready about a second after the game starts, at well under a millisecond a frame on the desktop.
+constexpr size_t kWarmSlice = 32768;
+// A sound asked for before it was made is made whole.
+constexpr size_t kWholeSound = std::numeric_limits<size_t>::max() / 2;
 
 /// The engine's audio: the device (when there is one) and the sounds rendered so far.
 class AudioSystem : public EngineSystem {
@@ -51,6 +58,7 @@ class AudioSystem : public EngineSystem {
     Mix_SetPostMix(&AudioSystem::postMix, this);
     open_ = true;
     applyVolumes();
+    listSoundsToWarm();
   }
 
   ~AudioSystem() override {
@@ -81,6 +89,8 @@ class AudioSystem : public EngineSystem {
     music_ = name;
     play(name, kMusicChannel, loop ? -1 : 0);
   }
+
+  bool ready(const std::string& name) const { return sounds_.count(name) > 0; }
 
   void stopMusic() {
     music_.clear();
@@ -143,40 +153,108 @@ class AudioSystem : public EngineSystem {
   Mix_Chunk* chunkOf(const std::string& name) {
     if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.chunk;
     if (failed_.count(name)) return nullptr;
-    std::string error;
-    auto sound = loadSound(soundDir_ / (name + ".json"), error);
-    if (!sound || sound->samples.empty()) {
-      warn(sound ? "Sound \"" + name + "\" is empty" : error);
-      failed_.insert(name);
-      return nullptr;
-    }
-    std::vector<Uint8> bytes = toDeviceFormat(sound->samples);
-    if (bytes.empty()) {
-      warn("Sound \"" + name + "\" cannot be converted for the device: " + SDL_GetError());
-      failed_.insert(name);
-      return nullptr;
-    }
-    Loaded& loaded = sounds_[name];
-    loaded.bytes = std::move(bytes);
-    loaded.chunk = Mix_QuickLoad_RAW(loaded.bytes.data(), static_cast<Uint32>(loaded.bytes.size()));
-    return loaded.chunk;
+    // Asked for before its turn came, or while it was being made: made now, in one go.
+    std::unique_ptr<Making> making = warming_ && warming_->name == name ? std::move(warming_) : startMaking(name);
+    if (making)
+      while (!step(*making, kWholeSound)) {
+      }
+    auto it = sounds_.find(name);
+    return it != sounds_.end() ? it->second.chunk : nullptr;
   }
 
-  /// Our 16-bit mono samples as the device's float frames, at the device's rate and channels (a
-  /// device that runs at another rate would otherwise play every sound at the wrong pitch).
-  std::vector<Uint8> toDeviceFormat(const std::vector<int16_t>& samples) const {
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, 1, kSynthSampleRate, AUDIO_F32SYS, static_cast<Uint8>(channels_), rate_);
-    if (!stream) return {};
-    std::vector<Uint8> out;
-    if (SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(int16_t))) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0) {
-      out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-      int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-      out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  /// A sound on its way to the device: rendered, then converted to the device's format.
+  struct Making {
+    std::string name;
+    std::optional<SoundRenderer> renderer;
+    std::vector<int16_t> samples;
+    size_t put = 0;
+    SDL_AudioStream* stream = nullptr;
+    Making() = default;
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+    ~Making() {
+      if (stream) SDL_FreeAudioStream(stream);
     }
-    SDL_FreeAudioStream(stream);
-    return out;
+  };
+
+  std::unique_ptr<Making> startMaking(const std::string& name) {
+    std::string error;
+    auto description = loadSoundDescription(soundDir_ / (name + ".json"), error);
+    if (!description) {
+      warn(error);
+      failed_.insert(name);
+      return nullptr;
+    }
+    auto making = std::make_unique<Making>();
+    making->name = name;
+    making->renderer.emplace(std::move(*description));
+    return making;
+  }
+
+  /// One step of making `m`, of at most `slice` samples; true once its chunk is kept or it failed.
+  /// Our 16-bit mono samples become the device's float frames at the device's rate and channels
+  /// (a device that runs at another rate would otherwise play every sound at the wrong pitch).
+  bool step(Making& m, size_t slice) {
+    if (!m.renderer->done()) {
+      m.renderer->renderSome(slice);
+      return false;
+    }
+    if (!m.stream) {
+      m.samples = m.renderer->finish();
+      if (m.samples.empty()) return failMaking(m, "Sound \"" + m.name + "\" is empty");
+      m.stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, kSynthSampleRate, AUDIO_F32SYS, static_cast<Uint8>(channels_),
+                                    rate_);
+      return m.stream ? false : failMaking(m, cannotConvert(m));
+    }
+    if (m.put < m.samples.size()) {
+      const size_t count = std::min(slice, m.samples.size() - m.put);
+      if (SDL_AudioStreamPut(m.stream, m.samples.data() + m.put, static_cast<int>(count * sizeof(int16_t))) != 0)
+        return failMaking(m, cannotConvert(m));
+      m.put += count;
+      return false;
+    }
+    std::vector<Uint8> bytes;
+    if (SDL_AudioStreamFlush(m.stream) == 0) {
+      bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(m.stream)));
+      int got = SDL_AudioStreamGet(m.stream, bytes.data(), static_cast<int>(bytes.size()));
+      bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    if (bytes.empty()) return failMaking(m, cannotConvert(m));
+    Loaded& loaded = sounds_[m.name];
+    loaded.bytes = std::move(bytes);
+    loaded.chunk = Mix_QuickLoad_RAW(loaded.bytes.data(), static_cast<Uint32>(loaded.bytes.size()));
+    return true;
+  }
+
+  static std::string cannotConvert(const Making& m) {
+    return "Sound \"" + m.name + "\" cannot be converted for the device: " + SDL_GetError();
+  }
+
+  bool failMaking(const Making& m, const std::string& why) {
+    warn(why);
+    failed_.insert(m.name);
+    return true;
+  }
+
+  // Every frame makes a slice of a sound not played yet, so that its first play finds it ready: a
+  // long tune made at once would hold up the frame that first plays it (in the browser, where
+  // there is no thread to hand the work to, by about a hundred milliseconds).
+  void beforeSequences(Engine&) override {
+    if (!open_) return;
+    while (!warming_ && !toWarm_.empty()) {
+      std::string name = std::move(toWarm_.back());
+      toWarm_.pop_back();
+      if (!sounds_.count(name) && !failed_.count(name)) warming_ = startMaking(name);
+    }
+    if (warming_ && step(*warming_, kWarmSlice)) warming_.reset();
+  }
+
+  /// The sounds of the sound folder, to be made in the order of their names.
+  void listSoundsToWarm() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(soundDir_, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") toWarm_.push_back(it->path().stem().string());
+    std::sort(toWarm_.rbegin(), toWarm_.rend());
   }
 
   std::filesystem::path soundDir_;
@@ -195,6 +273,8 @@ class AudioSystem : public EngineSystem {
   float musicLevel_ = 1;
   std::map<std::string, Loaded> sounds_;
   std::set<std::string> failed_;
+  std::vector<std::string> toWarm_;  // the last is made next
+  std::unique_ptr<Making> warming_;
 };
 
 AudioSystem& audio() {
@@ -217,5 +297,6 @@ float effectsVolume() { return audio().effectsVolume(); }
 void setMusicDucked(bool ducked) { audio().setDucked(ducked); }
 bool musicDucked() { return audio().ducked(); }
 void prepareAudio() { audio(); }
+bool soundReady(const std::string& name) { return audio().ready(name); }
 
 }  // namespace zt

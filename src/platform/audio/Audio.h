@@ -28,6 +28,10 @@ float effectsVolume();
 void setMusicDucked(bool ducked);
 /// Whether the music is ducked.
 bool musicDucked();
+/// Whether the sound `name` is made and waits for its play: with a sound device, every sound of
+/// the sound folder is made a slice a frame from the start, so that the frame that first plays a
+/// long tune is not held up making it.
+bool soundReady(const std::string& name);
 /// Sets up the audio system now. Called from on-create hooks, so that a sound first played by a
 /// button does not add a frame system while the frame is running them.
 void prepareAudio();

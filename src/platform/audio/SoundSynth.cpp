@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -142,41 +143,15 @@ float nextNoise(uint32_t& state) {
   return static_cast<float>(state) / 2147483648.0f - 1.0f;
 }
 
-void renderVoice(const std::vector<SoundSegment>& voice, std::vector<double>& mix) {
-  double phase = 0.0;  // carried across segments so a pitch change does not jump the wave
-  uint32_t noiseState = kNoiseSeed;
-  double noiseValue = nextNoise(noiseState);
-  double startMs = 0.0;
-  for (const SoundSegment& s : voice) {
-    // Boundaries come from the running total so rounding never adds up along a long tune.
-    const size_t first = sampleAt(startMs);
-    const size_t last = sampleAt(startMs + s.ms);
-    startMs += s.ms;
-    const size_t count = last - first;
-    const double attack = std::min(kAttackMs * kSynthSampleRate / 1000.0, count / 2.0);
-    const double release = std::min(kReleaseMs * kSynthSampleRate / 1000.0, count / 2.0);
-    for (size_t i = 0; i < count; ++i) {
-      double value = 0.0;
-      switch (s.wave) {
-        case SynthWave::Square: value = phase < s.duty ? 1.0 : -1.0; break;
-        case SynthWave::Triangle: value = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
-        case SynthWave::Saw: value = 2.0 * phase - 1.0; break;
-        case SynthWave::Sine: value = std::sin(2.0 * std::numbers::pi * phase); break;
-        case SynthWave::Noise: value = noiseValue; break;
-      }
-      double envelope = 1.0;
-      if (i < attack) envelope = i / attack;
-      if (count - i <= release) envelope = std::min(envelope, (count - i - 1) / release);
-      mix[first + i] += value * s.volume * envelope;
-
-      const double hz = s.fromHz + (s.toHz - s.fromHz) * (static_cast<double>(i) / static_cast<double>(count));
-      phase += hz / kSynthSampleRate;
-      if (phase >= 1.0) {
-        phase -= std::floor(phase);
-        if (s.wave == SynthWave::Noise) noiseValue = nextNoise(noiseState);
-      }
-    }
+double sampleValue(const SoundSegment& s, double phase, double noiseValue) {
+  switch (s.wave) {
+    case SynthWave::Square: return phase < s.duty ? 1.0 : -1.0;
+    case SynthWave::Triangle: return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+    case SynthWave::Saw: return 2.0 * phase - 1.0;
+    case SynthWave::Sine: return std::sin(2.0 * std::numbers::pi * phase);
+    case SynthWave::Noise: return noiseValue;
   }
+  return 0.0;
 }
 
 }  // namespace
@@ -195,28 +170,95 @@ std::optional<SoundDescription> parseSoundDescription(std::string_view jsonText,
   }
 }
 
-std::vector<int16_t> synthesizeSound(const SoundDescription& description) {
+SoundRenderer::SoundRenderer(SoundDescription description) : description_(std::move(description)) {
   size_t length = 0;
-  for (const auto& voice : description.voices) length = std::max(length, sampleAt(voiceMs(voice)));
-  std::vector<double> mix(length, 0.0);
-  for (const auto& voice : description.voices) renderVoice(voice, mix);
+  for (const auto& voice : description_.voices) length = std::max(length, sampleAt(voiceMs(voice)));
+  mix_.assign(length, 0.0);
+  startVoice();
+}
 
+void SoundRenderer::startVoice() {
+  phase_ = 0.0;  // carried across segments so a pitch change does not jump the wave
+  noiseState_ = kNoiseSeed;
+  noiseValue_ = nextNoise(noiseState_);
+  startMs_ = 0.0;
+  segment_ = 0;
+  startSegment();
+}
+
+void SoundRenderer::startSegment() {
+  at_ = 0;
+  if (voice_ >= description_.voices.size() || segment_ >= description_.voices[voice_].size()) return;
+  const SoundSegment& s = description_.voices[voice_][segment_];
+  // Boundaries come from the running total so rounding never adds up along a long tune.
+  first_ = sampleAt(startMs_);
+  const size_t last = sampleAt(startMs_ + s.ms);
+  startMs_ += s.ms;
+  count_ = last - first_;
+  attack_ = std::min(kAttackMs * kSynthSampleRate / 1000.0, count_ / 2.0);
+  release_ = std::min(kReleaseMs * kSynthSampleRate / 1000.0, count_ / 2.0);
+}
+
+bool SoundRenderer::renderSome(size_t budget) {
+  while (budget > 0 && voice_ < description_.voices.size()) {
+    const std::vector<SoundSegment>& voice = description_.voices[voice_];
+    if (segment_ >= voice.size()) {
+      ++voice_;
+      if (voice_ < description_.voices.size()) startVoice();
+      continue;
+    }
+    const SoundSegment& s = voice[segment_];
+    const size_t end = std::min(count_, at_ + budget);
+    budget -= end - at_;
+    for (size_t i = at_; i < end; ++i) {
+      double envelope = 1.0;
+      if (i < attack_) envelope = i / attack_;
+      if (count_ - i <= release_) envelope = std::min(envelope, (count_ - i - 1) / release_);
+      mix_[first_ + i] += sampleValue(s, phase_, noiseValue_) * s.volume * envelope;
+
+      const double hz = s.fromHz + (s.toHz - s.fromHz) * (static_cast<double>(i) / static_cast<double>(count_));
+      phase_ += hz / kSynthSampleRate;
+      if (phase_ >= 1.0) {
+        phase_ -= std::floor(phase_);
+        if (s.wave == SynthWave::Noise) noiseValue_ = nextNoise(noiseState_);
+      }
+    }
+    at_ = end;
+    if (at_ >= count_) {
+      ++segment_;
+      startSegment();
+    }
+  }
+  return done();
+}
+
+std::vector<int16_t> SoundRenderer::finish() {
+  while (!renderSome(std::numeric_limits<size_t>::max() / 2)) {
+  }
   std::vector<int16_t> once;
-  once.reserve(length);
-  for (double value : mix) {
+  once.reserve(mix_.size());
+  for (double value : mix_) {
     // Voices add up; clipping here keeps a loud chord from wrapping around to the other sign.
     once.push_back(static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0)));
   }
   std::vector<int16_t> samples;
-  samples.reserve(once.size() * static_cast<size_t>(std::max(description.repeat, 1)));
-  for (int i = 0; i < std::max(description.repeat, 1); ++i) samples.insert(samples.end(), once.begin(), once.end());
+  samples.reserve(once.size() * static_cast<size_t>(std::max(description_.repeat, 1)));
+  for (int i = 0; i < std::max(description_.repeat, 1); ++i) samples.insert(samples.end(), once.begin(), once.end());
   return samples;
 }
 
-std::optional<SynthesizedSound> loadSound(const std::filesystem::path& path, std::string& error) {
+std::vector<int16_t> synthesizeSound(const SoundDescription& description) {
+  return SoundRenderer(description).finish();
+}
+
+std::optional<SoundDescription> loadSoundDescription(const std::filesystem::path& path, std::string& error) {
   std::optional<std::string> text = readTextFile(path, error);
   if (!text) return std::nullopt;
-  std::optional<SoundDescription> description = parseSoundDescription(*text, path.string(), error);
+  return parseSoundDescription(*text, path.string(), error);
+}
+
+std::optional<SynthesizedSound> loadSound(const std::filesystem::path& path, std::string& error) {
+  std::optional<SoundDescription> description = loadSoundDescription(path, error);
   if (!description) return std::nullopt;
   return SynthesizedSound{description->name, synthesizeSound(*description), description->loop};
 }

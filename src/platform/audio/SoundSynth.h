@@ -62,6 +62,43 @@ std::optional<SoundDescription> parseSoundDescription(std::string_view jsonText,
 /// Renders a description. Deterministic: the same description always gives the same samples.
 std::vector<int16_t> synthesizeSound(const SoundDescription& description);
 
+/// Renders a description a slice at a time, so a long sound can be made over many frames instead
+/// of in one; the samples are synthesizeSound's, however it is sliced.
+class SoundRenderer {
+ public:
+  explicit SoundRenderer(SoundDescription description);
+  /// Renders at most `budget` more samples of the voices; true once all are rendered.
+  bool renderSome(size_t budget);
+  bool done() const { return voice_ >= description_.voices.size(); }
+  /// The sound, rendering first what is left.
+  std::vector<int16_t> finish();
+  const SoundDescription& description() const { return description_; }
+
+ private:
+  void startVoice();
+  void startSegment();
+
+  SoundDescription description_;
+  std::vector<double> mix_;
+  // Where the rendering stands: a voice, a segment of it and a sample of that segment.
+  size_t voice_ = 0;
+  size_t segment_ = 0;
+  size_t at_ = 0;
+  // The voice's running state.
+  double phase_ = 0.0;
+  uint32_t noiseState_ = 0;
+  double noiseValue_ = 0.0;
+  double startMs_ = 0.0;
+  // The segment's place in the mix and its ramps.
+  size_t first_ = 0;
+  size_t count_ = 0;
+  double attack_ = 0.0;
+  double release_ = 0.0;
+};
+
+/// Reads and parses the sound file at `path`; errors as for parseSoundDescription.
+std::optional<SoundDescription> loadSoundDescription(const std::filesystem::path& path, std::string& error);
+
 /// Reads, parses and renders the sound file at `path`; errors as for parseSoundDescription.
 std::optional<SynthesizedSound> loadSound(const std::filesystem::path& path, std::string& error);
 

@@ -75,6 +75,31 @@ TEST(SoundSynth, NoiseIsDeterministic) {
   EXPECT_LE(peak(first), 26215);
 }
 
+// A long tune is made a slice a frame; however it is sliced, it is the sound made at once.
+TEST(SoundSynth, ASoundMadeInSlicesIsTheSoundMadeAtOnce) {
+  std::string error;
+  auto tune = zt::loadSoundDescription(std::string(ZANTOR_ASSET_DIR) + "/sounds/level_calm.json", error);
+  ASSERT_TRUE(tune) << error;
+  auto mixed = zt::parseSoundDescription(
+      R"({"voices": [[{"wave": "noise", "from": 9000, "ms": 40, "volume": 0.5},
+                      {"wave": "square", "from": 300, "to": 900, "ms": 25, "volume": 0.7, "duty": 0.25}],
+                     [{"wave": "sine", "from": 660, "ms": 90, "volume": 0.6}]], "repeat": 3})",
+      "sounds/mixed.json", error);
+  ASSERT_TRUE(mixed) << error;
+  for (const zt::SoundDescription* description : {&*tune, &*mixed}) {
+    const std::vector<int16_t> whole = zt::synthesizeSound(*description);
+    for (size_t slice : {size_t{1}, size_t{7}, size_t{32768}}) {
+      zt::SoundRenderer renderer(*description);
+      int slices = 0;
+      while (!renderer.renderSome(slice)) ++slices;
+      EXPECT_EQ(renderer.finish(), whole) << description->name << " in slices of " << slice;
+      if (slice == 32768 && description == &*tune) {
+        EXPECT_GT(slices, 40) << "a tune of 19 s is many slices";
+      }
+    }
+  }
+}
+
 struct BadSound {
   const char* what;
   std::string json;
