@@ -6,15 +6,14 @@
 // in a frame of story level 4, slowed 4 times, with the classic frame against the desktop program;
 // and ten minutes of play in real time: frames held at 60 a second, the longest task, the wasm
 // heap. Not a test: it prints figures, and marks a missed budget MISSED.
-import fs from "node:fs";
 import net from "node:net";
-import path from "node:path";
 import { execFileSync } from "node:child_process";
 
 import { launchBrowser, openPhone, waitForGame, SMALL } from "../tests/support/browser.mjs";
 import { startScoreServer } from "../tests/support/scoreServer.mjs";
 import { startSite } from "../tests/support/site.mjs";
 import { env, nativeTrace } from "../tests/support/native.mjs";
+import { levelSolutions, storyRound } from "./story-rounds.mjs";
 
 const SEEDS = [1, 2, 3];
 const REPEATS = 5;
@@ -158,26 +157,13 @@ function nativeClassicFrame() {
 /// time round, for at least `minutes` of play at 60 frames a second: each level's exit loads the
 /// next, the last one's the menu.
 function storyRounds(minutes) {
-  const solutions = [1, 2, 3, 4, 5, 6].map((n) =>
-    fs.readFileSync(path.join(env.source, "assets/solutions", `level${n}.txt`), "utf8").split("\n"));
+  const solutions = levelSolutions();
   let text = "# seed 1\n# scene menu\n";
   let at = 60;
   while (at < minutes * 3600) {
-    text += `${at} click Menu Canvas/Buttons/Story\n${at + 60} click Selector Canvas/Level Buttons/Level 1\n`;
-    at += 61;
-    for (const lines of solutions) {
-      let quit = 0;
-      for (const line of lines) {
-        if (!line || line.startsWith("#")) continue;
-        const space = line.indexOf(" ");
-        const frame = Number(line.slice(0, space));
-        const event = line.slice(space + 1);
-        if (event === "quit") quit = frame;
-        else text += `${at + frame} ${event}\n`;
-      }
-      at += quit;
-    }
-    at += 120;
+    const round = storyRound(solutions, at);
+    text += round.text;
+    at = round.at;
   }
   return text + `${at} quit\n`;
 }

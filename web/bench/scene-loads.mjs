@@ -5,36 +5,23 @@
 // frame in which a scene loaded is named by the scene. The first round's loads are each scene's
 // first in the page, the second round's are loads of scenes seen before. Prints one line per load.
 //   ZANTOR_WEB_SITE=build-web ZANTOR_SOURCE_DIR=. ZANTOR_BINARY=build/zantor node web/bench/scene-loads.mjs [RATE...]
-import fs from "node:fs";
 import path from "node:path";
 
 import { launchBrowser, openPhone, waitForGame, SMALL } from "../tests/support/browser.mjs";
 import { startSite } from "../tests/support/site.mjs";
 import { env, nativeTrace } from "../tests/support/native.mjs";
+import { levelSolutions, storyRound } from "./story-rounds.mjs";
 
 /// The input script: PLAY and back to the menu, then two rounds of the story.
 function script() {
-  const solutions = [1, 2, 3, 4, 5, 6].map((n) =>
-    fs.readFileSync(path.join(env.source, "assets/solutions", `level${n}.txt`), "utf8").split("\n"));
+  const solutions = levelSolutions();
   let text = "# seed 1\n# scene menu\n60 click Menu Canvas/Buttons/Play\n";
   text += "400 key Escape\n430 click UI Manager/PauseCanvas/Quit\n460 click UI Manager/QuitCanvas/Yes\n";
   let at = 560;
   for (let round = 0; round < 2; ++round) {
-    text += `${at} click Menu Canvas/Buttons/Story\n${at + 60} click Selector Canvas/Level Buttons/Level 1\n`;
-    at += 61;
-    for (const lines of solutions) {
-      let quit = 0;
-      for (const line of lines) {
-        if (!line || line.startsWith("#")) continue;
-        const space = line.indexOf(" ");
-        const frame = Number(line.slice(0, space));
-        const event = line.slice(space + 1);
-        if (event === "quit") quit = frame;
-        else text += `${at + frame} ${event}\n`;
-      }
-      at += quit;
-    }
-    at += 120;
+    const played = storyRound(solutions, at);
+    text += played.text;
+    at = played.at;
   }
   return text + `${at} quit\n`;
 }
