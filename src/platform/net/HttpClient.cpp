@@ -161,22 +161,9 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
   return request;
 }
 
-void HttpClient::whenDone(std::shared_ptr<HttpRequest> request, std::function<void(const HttpRequest&)> then) {
-  watchers_.emplace_back(std::move(request), std::move(then));
-}
-
 void HttpClient::poll() {
   if (multi_ && !transfers_.empty()) advanceTransfers();
-  if (watchers_.empty()) return;
-  // Taken out first: a callback may start requests and watch them.
-  auto watching = std::move(watchers_);
-  watchers_.clear();
-  for (auto& [request, then] : watching) {
-    if (request->done())
-      then(*request);
-    else
-      watchers_.emplace_back(std::move(request), std::move(then));
-  }
+  callWatchers();
 }
 
 void HttpClient::advanceTransfers() {

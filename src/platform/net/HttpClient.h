@@ -94,6 +94,8 @@ class HttpClient {
   struct Transfer;
   std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* jsonBody);
   void advanceTransfers();
+  /// Calls back the watchers whose requests are done (HttpWatchers.cpp, the same on every platform).
+  void callWatchers();
   static bool written(const Transfer& transfer);
   void finish(Transfer& transfer, int curlCode);
   void release(Transfer& transfer);

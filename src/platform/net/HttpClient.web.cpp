@@ -186,10 +186,6 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, const std
   return request;
 }
 
-void HttpClient::whenDone(std::shared_ptr<HttpRequest> request, std::function<void(const HttpRequest&)> then) {
-  watchers_.emplace_back(std::move(request), std::move(then));
-}
-
 void HttpClient::poll() {
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     Transfer& t = **it;
@@ -218,16 +214,7 @@ void HttpClient::poll() {
     }
     it = transfers_.erase(it);
   }
-  if (watchers_.empty()) return;
-  // Taken out first: a callback may start requests and watch them.
-  auto watching = std::move(watchers_);
-  watchers_.clear();
-  for (auto& [request, then] : watching) {
-    if (request->done())
-      then(*request);
-    else
-      watchers_.emplace_back(std::move(request), std::move(then));
-  }
+  callWatchers();
 }
 
 // The browser has the whole request from the moment the fetch starts.
